@@ -1,0 +1,204 @@
+#include "app/browserwindow.h"
+
+#include "app/browserdesign.h"
+#include "controls/dialogs.h"
+#include "controls/label.h"
+#include "controls/panel.h"
+#include "controls/picturebutton.h"
+#include "controls/timer.h"
+#include "editor/richtextbox.h"
+#include "web/addresses.h"
+#include "web/webview.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTimer>
+
+BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    if (m_options.dataFolder.isEmpty())
+        m_options.dataFolder = defaultDataFolder();
+    if (!m_options.random)
+        m_options.random = timeOfDayRandom();
+
+    setObjectName(QStringLiteral("browser"));
+    setWindowTitle(BrowserText::Caption);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/browser.ico")));
+    setFont(makeFont(DefaultFont));
+    setAutoFillBackground(true);
+    setBackColour(Colours::White.toQColor());
+    resize(twipsToPixels(BrowserLayout::DesignWidth), twipsToPixels(BrowserLayout::DesignHeight));
+
+    // The timers that are on in the design start counting here, before the
+    // load handler runs.
+    m_controls.build(browserDesign(), this, m_options.scheduler,
+                     [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
+    m_controls.build(splashDesign(), m_controls.widget(QStringLiteral("opening")), m_options.scheduler);
+    m_controls.applyTabOrder();
+    connectHandlers();
+
+    Form_Load();
+}
+
+BrowserWindow::~BrowserWindow() = default;
+
+QString BrowserWindow::defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvexa");
+}
+
+QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *parent)
+{
+    switch (d.kind) {
+    case ControlKind::WebView:
+        m_web = m_options.makeWebView ? m_options.makeWebView(parent) : new WebView(parent);
+        return m_web;
+    case ControlKind::ComboBox: {
+        m_cboURL = new QComboBox(parent);
+        m_cboURL->setEditable(true);
+        // The list stays empty: Enter must not add the text to it.
+        m_cboURL->setInsertPolicy(QComboBox::NoInsert);
+        m_cboURL->setCompleter(nullptr);
+        m_cboURL->lineEdit()->installEventFilter(this);
+        return m_cboURL;
+    }
+    case ControlKind::RichTextBox: {
+        auto *editor = new RichTextBox(parent);
+        QPalette p = editor->palette();
+        p.setColor(QPalette::Base, d.back.value_or(ColourRole::WindowBackground).toQColor());
+        editor->setPalette(p);
+        return editor;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void BrowserWindow::connectHandlers()
+{
+    auto onTick = [this](const char *name, void (BrowserWindow::*handler)()) {
+        connect(m_controls.timer(QString::fromLatin1(name)), &Timer::timer, this, handler);
+    };
+    onTick("Timer5", &BrowserWindow::Timer5_Timer);
+    onTick("Timer6", &BrowserWindow::Timer6_Timer);
+    onTick("Timer7", &BrowserWindow::Timer7_Timer);
+
+    auto onClick = [this](const char *name, void (BrowserWindow::*handler)()) {
+        connect(m_controls.get<PictureButton>(QString::fromLatin1(name)), &QAbstractButton::clicked, this, handler);
+    };
+    onClick("cmdback", &BrowserWindow::cmdback_Click);
+    onClick("cmdforward", &BrowserWindow::cmdforward_Click);
+    onClick("cmdstop", &BrowserWindow::cmdstop_Click);
+    onClick("comstop", &BrowserWindow::comstop_Click);
+    onClick("cmdrefresh", &BrowserWindow::cmdrefresh_Click);
+    onClick("cmdhome", &BrowserWindow::cmdhome_Click);
+    onClick("cmdopen", &BrowserWindow::cmdopen_Click);
+    onClick("go", &BrowserWindow::go_Click);
+}
+
+void BrowserWindow::setBackColour(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void BrowserWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_painted) {
+        m_painted = true;
+        // The splash is on screen: now the web engine may start.
+        QTimer::singleShot(0, m_web, &WebView::startEngine);
+    }
+}
+
+bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_cboURL && watched == m_cboURL->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        cboURL_KeyDown(enter ? 13 : key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event); // the key goes on to the box
+}
+
+// ---- Start-up ---------------------------------------------------------
+
+void BrowserWindow::Form_Load()
+{
+    m_startPages = StartPageList::load(m_options.dataFolder + QStringLiteral("/urls.txt"));
+    // No list, or an empty one: no start page, the rest of start-up goes on.
+    if (!m_startPages.isEmpty()) {
+        const qsizetype index = StartPageList::pickIndex(m_startPages.size(), m_options.random());
+        m_web->Navigate(m_startPages.entry(index));
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_controls.timer(QStringLiteral("Timer1"))->setEnabled(false);
+    m_controls.timer(QStringLiteral("Timer2"))->setEnabled(false);
+}
+
+// ---- Splash -----------------------------------------------------------
+
+void BrowserWindow::Timer7_Timer()
+{
+    Dialogs::message(this, BrowserText::Welcome, QMessageBox::Information);
+    m_controls.timer(QStringLiteral("Timer7"))->setEnabled(false);
+}
+
+void BrowserWindow::Timer5_Timer()
+{
+    m_controls.hide({"go", "comstop", "launch2", "add", "credits", "cmdrefresh", "cmdtime", "cmdexit", "cboURL",
+                     "address"});
+    m_controls.timer(QStringLiteral("Timer3"))->setEnabled(false);
+    m_controls.timer(QStringLiteral("Timer4"))->setEnabled(false);
+    m_controls.hide({"cmdback", "cmdforward", "cmdstop", "cmdhome", "ovx0", "ovx1"});
+    m_web->setVisible(false);
+    m_controls.hide({"christian", "site1", "getwebsite", "cmdopen"});
+}
+
+void BrowserWindow::Timer6_Timer()
+{
+    m_controls.show({"go", "comstop", "cmdopen"});
+    m_controls.hide({"opening"});
+    m_controls.show({"add", "launch2", "cmdrefresh", "credits", "cmdtime", "cmdexit", "cboURL", "address"});
+    m_controls.timer(QStringLiteral("Timer3"))->setEnabled(true);
+    m_controls.timer(QStringLiteral("Timer4"))->setEnabled(true);
+    m_controls.show({"cmdback", "cmdforward", "cmdstop", "cmdhome", "ovx0", "ovx1"});
+    m_web->setVisible(true);
+    m_controls.show({"christian", "site1", "getwebsite"});
+    m_controls.timer(QStringLiteral("Timer5"))->setEnabled(false);
+    m_controls.timer(QStringLiteral("Timer6"))->setEnabled(false);
+    m_controls.show({"list"});
+}
+
+// ---- Navigation -------------------------------------------------------
+
+void BrowserWindow::cmdback_Click() { m_web->GoBack(); }
+void BrowserWindow::cmdforward_Click() { m_web->GoForward(); }
+void BrowserWindow::cmdstop_Click() { m_web->Stop(); }
+void BrowserWindow::comstop_Click() { m_web->Stop(); }
+void BrowserWindow::cmdrefresh_Click() { m_web->Refresh(); }
+void BrowserWindow::cmdhome_Click() { m_web->Navigate(Addresses::Home); }
+
+void BrowserWindow::cmdopen_Click()
+{
+    const QString answer = Dialogs::input(this, QStringLiteral("Enter URL"), QStringLiteral("Go to URL"));
+    if (answer.isEmpty())
+        return;
+    m_web->Navigate(answer);
+}
+
+void BrowserWindow::go_Click()
+{
+    m_web->Navigate(m_cboURL->currentText());
+}
+
+void BrowserWindow::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
+{
+    if (keyCode == 13)
+        m_web->Navigate(m_cboURL->currentText());
+}

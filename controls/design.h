@@ -1,0 +1,113 @@
+#pragma once
+
+#include "controls/colours.h"
+#include "controls/fonts.h"
+
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+class QWidget;
+class Timer;
+class TimerScheduler;
+
+// Positions and sizes of the design are in twips; 15 make one pixel.
+constexpr int twipsToPixels(int twips) { return (twips * 2 + 15) / 30; }
+
+struct Twips
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    QRect toPixels() const
+    {
+        return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    }
+};
+
+enum class ControlKind {
+    Panel,
+    Label,
+    LinkLabel,
+    Image,
+    Line,
+    PictureButton,
+    OptionButton,
+    TextBox,
+    ComboBox,
+    WebView,
+    RichTextBox,
+    Navigator,
+    Timer,
+};
+
+// One row of a design table: everything the design fixes about a control.
+struct ControlDesign
+{
+    const char *name;
+    ControlKind kind;
+    Twips place{};
+    const char *caption = "";
+    FontDesign font = DefaultFont;
+    std::optional<Colour> back{};
+    std::optional<Colour> fore{};
+    bool shown = true;
+    int tab = -1;                 // place in the window's tab order; -1: takes no focus
+    const char *tooltip = nullptr;
+    bool upArrow = false;         // the up-arrow mouse pointer
+    const char *picture = nullptr;
+    const char *pressedPicture = nullptr;
+    int interval = 0;             // timers, in milliseconds
+    bool enabled = false;         // timers: on when the window is created
+    bool singleBorder = false;    // panels
+    bool wraps = true;            // labels: a label sized to its caption keeps one line
+};
+
+// The default colour of a caption without a designed one.
+inline constexpr Colour DefaultCaptionColour = ColourRole::ButtonText;
+
+// Builds the controls of design tables and finds them again by name.
+class Controls
+{
+public:
+    // Makes the controls of kinds that belong to a subsystem (web view,
+    // editor, navigator, ...); returns nullptr where it has none.
+    using SpecialFactory = std::function<QWidget *(const ControlDesign &, QWidget *parent)>;
+
+    // Builds every row of the table inside the container, in the table's
+    // order, which is the stacking order (first on top), and registers it.
+    void build(const QList<ControlDesign> &table, QWidget *container, TimerScheduler *scheduler,
+               const SpecialFactory &special = {});
+
+    // Stacks the container's controls of a table: windowed controls in
+    // table order above every label, image and line, which keep table order
+    // among themselves.
+    void stack(const QList<ControlDesign> &table) const;
+
+    // Chains the focus through every registered control that has a tab place.
+    void applyTabOrder() const;
+
+    QObject *object(const QString &name) const { return m_objects.value(name); }
+    QWidget *widget(const QString &name) const;
+    Timer *timer(const QString &name) const;
+    template<typename T>
+    T *get(const QString &name) const { return qobject_cast<T *>(object(name)); }
+
+    void show(std::initializer_list<const char *> names) const;
+    void hide(std::initializer_list<const char *> names) const;
+
+    const QHash<QString, int> &tabPlaces() const { return m_tabPlaces; }
+
+private:
+    QHash<QString, QObject *> m_objects;
+    QHash<QString, int> m_tabPlaces;
+};
+
+// Applies what every widget of the design shares: name, geometry, font,
+// tooltip, pointer and shown state. Kind-specific settings are left to the
+// caller.
+void applyCommonDesign(QWidget *widget, const ControlDesign &design);
+
+// Kinds drawn on their container's own surface rather than in windows of
+// their own.
+bool isWindowless(ControlKind kind);

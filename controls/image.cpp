@@ -1,0 +1,30 @@
+#include "controls/image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Image::Image(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Image::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    if (!picture.isNull())
+        resize(picture.deviceIndependentSize().toSize());
+    update();
+}
+
+void Image::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+}
+
+void Image::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}

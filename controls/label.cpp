@@ -1,0 +1,67 @@
+#include "controls/label.h"
+
+#include <QMouseEvent>
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Label::setBackColour(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void Label::setForeColour(const QColor &colour)
+{
+    if (colour == foreColour())
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+QColor Label::backColour() const { return palette().color(QPalette::Window); }
+QColor Label::foreColour() const { return palette().color(QPalette::WindowText); }
+
+void Label::setMouseMoveHandled(bool handled)
+{
+    setMouseTracking(handled);
+}
+
+void Label::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void Label::mouseMoveEvent(QMouseEvent *event)
+{
+    // A label takes every move that reaches it; only one with a handler
+    // tracks the pointer, so only its moves are reported.
+    event->accept();
+    if (hasMouseTracking())
+        emit mouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
+}
+
+LinkLabel::LinkLabel(QWidget *parent) : Label(parent)
+{
+    setCursor(Qt::UpArrowCursor);
+}

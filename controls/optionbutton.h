@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QRadioButton>
+
+// An option button with its own background and caption colours.
+class OptionButton : public QRadioButton
+{
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget *parent = nullptr);
+
+    void setBackColour(const QColor &colour);
+    void setCaptionColour(const QColor &colour);
+};
+
+// Option buttons that share a container: one exclusive choice. None is
+// selected at first; once one is, one stays selected.
+class OptionGroup : public QButtonGroup
+{
+    Q_OBJECT
+public:
+    explicit OptionGroup(QObject *parent = nullptr);
+};

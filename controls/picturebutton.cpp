@@ -1,0 +1,127 @@
+#include "controls/picturebutton.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
+
+PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureButton::setBackColour(const QColor &colour)
+{
+    m_back = colour;
+    update();
+}
+
+void PictureButton::setCaptionColour(const QColor &colour)
+{
+    m_caption = colour;
+    update();
+}
+
+void PictureButton::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void PictureButton::setPressedPicture(const QPixmap &picture)
+{
+    m_pressed = picture;
+    update();
+}
+
+QImage PictureButton::withMaskColourCleared(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFF) == MaskColour)
+                line[x] = 0;
+        }
+    }
+    return image;
+}
+
+QPixmap PictureButton::loadPicture(const QString &path)
+{
+    QImageReader reader(path);
+    QImage best;
+    // Icon files hold several images; a button shows the standard 32 x 32
+    // one, in the most colours it has.
+    for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        auto score = [](const QImage &im) {
+            const bool standard = im.size() == QSize(32, 32);
+            return (standard ? 1 << 20 : 0) + im.width() * 64 + im.depth();
+        };
+        if (best.isNull() || score(image) > score(best))
+            best = image;
+    }
+    if (best.isNull())
+        return {};
+    return QPixmap::fromImage(withMaskColourCleared(best));
+}
+
+QSize PictureButton::sizeHint() const
+{
+    return QSize(57, 57);
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect r = rect();
+    const bool down = isDown();
+
+    painter.fillRect(r, m_back);
+    QPalette bevel = palette();
+    bevel.setColor(QPalette::Button, m_back);
+    qDrawWinButton(&painter, r, bevel, down, nullptr);
+
+    const QPixmap &shown = (down && !m_pressed.isNull()) ? m_pressed : m_picture;
+    const int shift = down ? 1 : 0;
+    const QRect inner = r.adjusted(2, 2, -2, -2).translated(shift, shift);
+
+    QRect captionRect;
+    const QString caption = text();
+    if (!caption.isEmpty()) {
+        const QFontMetrics fm(font());
+        if (shown.isNull()) {
+            captionRect = inner;
+        } else {
+            captionRect = QRect(inner.left(), inner.bottom() - fm.height() + 1, inner.width(), fm.height());
+        }
+    }
+
+    if (!shown.isNull()) {
+        const QSize size = shown.deviceIndependentSize().toSize();
+        const QRect area = caption.isEmpty() ? inner : inner.adjusted(0, 0, 0, -captionRect.height());
+        const QPoint at(area.left() + (area.width() - size.width()) / 2,
+                        area.top() + (area.height() - size.height()) / 2);
+        painter.drawPixmap(at, shown);
+    }
+
+    if (!caption.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(isEnabled() ? m_caption : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(captionRect, Qt::AlignHCenter | (shown.isNull() ? Qt::AlignVCenter : Qt::AlignBottom) | Qt::TextSingleLine, caption);
+    }
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = r.adjusted(3, 3, -3, -3);
+        option.backgroundColor = m_back;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+// A graphical command button: paints its background colour, its picture
+// centred above its caption, and its pressed picture while held down.
+class PictureButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    // Pixels of this colour in a picture are not drawn.
+    static constexpr QRgb MaskColour = 0xE0E0E0;
+
+    explicit PictureButton(QWidget *parent = nullptr);
+
+    void setBackColour(const QColor &colour);
+    void setCaptionColour(const QColor &colour);
+    QColor backColour() const { return m_back; }
+
+    void setPicture(const QPixmap &picture);
+    void setPressedPicture(const QPixmap &picture);
+    QPixmap picture() const { return m_picture; }
+    QPixmap pressedPicture() const { return m_pressed; }
+
+    // Loads a picture file for a button: the 32 x 32 image of an icon file
+    // (the largest one where there is none), with the mask colour made
+    // transparent. A missing or unreadable file gives a null pixmap.
+    static QPixmap loadPicture(const QString &path);
+    static QImage withMaskColourCleared(QImage image);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_back = Qt::white;
+    QColor m_caption = Qt::black;
+    QPixmap m_picture;
+    QPixmap m_pressed;
+};

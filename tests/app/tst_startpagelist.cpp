@@ -1,0 +1,104 @@
+#include "app/startpagelist.h"
+
+#include <QTest>
+
+class TestStartPageList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitsLines_data();
+    void splitsLines();
+    void decodesWindows1252();
+    void loadsMissingFileAsEmpty();
+    void survivesHugeAndBinaryFiles();
+    void pickIndex_data();
+    void pickIndex();
+};
+
+void TestStartPageList::splitsLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("one line, no line end") << QByteArray("a") << QStringList{"a"};
+    QTest::newRow("one line, CR LF") << QByteArray("a\r\n") << QStringList{"a"};
+    QTest::newRow("one line, CR") << QByteArray("a\r") << QStringList{"a"};
+    QTest::newRow("three lines") << QByteArray("a\r\nb\r\nc") << QStringList{"a", "b", "c"};
+    QTest::newRow("empty line in the middle") << QByteArray("a\r\n\r\nc\r\n") << QStringList{"a", "", "c"};
+    QTest::newRow("two line ends at the end") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+    QTest::newRow("lone LF is part of the line") << QByteArray("a\nb\r\nc") << QStringList{"a\nb", "c"};
+    QTest::newRow("LF after CR LF starts the next line") << QByteArray("a\r\n\nb") << QStringList{"a", "\nb"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("blanks are kept") << QByteArray("  x y \t\r\n ") << QStringList{"  x y \t", " "};
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("only an LF") << QByteArray("\n") << QStringList{"\n"};
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n", 5) << QStringList{QString::fromLatin1("a\0b", 3)};
+}
+
+void TestStartPageList::splitsLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    const StartPageList list(bytes);
+    QCOMPARE(list.entries(), entries);
+    QCOMPARE(list.size(), entries.size());
+}
+
+void TestStartPageList::decodesWindows1252()
+{
+    const QByteArray bytes("\x80\x81\x8a\x9f\xa0\xe9\xff", 7);
+    const QString expected = QString(QChar(0x20AC)) + QChar(0x0081) + QChar(0x0160) + QChar(0x0178) + QChar(0xA0)
+        + QChar(0xE9) + QChar(0xFF);
+    QCOMPARE(StartPageList(bytes).entry(0), expected);
+    QCOMPARE(StartPageList(bytes).entry(1), QString()); // out of range
+}
+
+void TestStartPageList::loadsMissingFileAsEmpty()
+{
+    QVERIFY(StartPageList::load(QStringLiteral("/nonexistent/folder/urls.txt")).isEmpty());
+}
+
+void TestStartPageList::survivesHugeAndBinaryFiles()
+{
+    // A million short lines and a run of every byte value.
+    QByteArray bytes;
+    bytes.reserve(4'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        bytes.append("x\r\n");
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    const StartPageList list(bytes);
+    QCOMPARE(list.size(), 1'000'000 + 2); // the CR inside the byte run splits it once
+    QCOMPARE(list.entry(999'999), QStringLiteral("x"));
+    QCOMPARE(list.entry(1'000'000).size(), 13);
+}
+
+void TestStartPageList::pickIndex_data()
+{
+    QTest::addColumn<qlonglong>("n");
+    QTest::addColumn<float>("r");
+    QTest::addColumn<qlonglong>("index");
+
+    const float justBelowOne = std::nextafter(1.0f, 0.0f);
+    QTest::newRow("one entry, r 0") << 1LL << 0.0f << 0LL;
+    QTest::newRow("one entry, r just below 1") << 1LL << justBelowOne << 0LL;
+    QTest::newRow("three entries, r 0") << 3LL << 0.0f << 0LL;
+    QTest::newRow("three entries, r just below 1/3") << 3LL << std::nextafter(1.0f / 3, 0.0f) << 0LL;
+    // 1/3 in single precision lies just above a third: its product is 1.
+    QTest::newRow("three entries, r = float(1/3)") << 3LL << 1.0f / 3 << 1LL;
+    QTest::newRow("three entries, r just below 1") << 3LL << justBelowOne << 2LL;
+    QTest::newRow("a million entries, r just below 1") << 1'000'000LL << justBelowOne << 999'999LL;
+    QTest::newRow("no entries") << 0LL << 0.5f << -1LL;
+}
+
+void TestStartPageList::pickIndex()
+{
+    QFETCH(qlonglong, n);
+    QFETCH(float, r);
+    QFETCH(qlonglong, index);
+    QCOMPARE(StartPageList::pickIndex(n, r), index);
+}
+
+QTEST_APPLESS_MAIN(TestStartPageList)
+#include "tst_startpagelist.moc"

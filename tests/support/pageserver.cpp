@@ -1,0 +1,59 @@
+#include "support/pageserver.h"
+
+#include <QTcpSocket>
+
+PageServer::PageServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+bool PageServer::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl PageServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+void PageServer::setPage(const QString &path, const QByteArray &html)
+{
+    m_pages.insert(path, html);
+}
+
+void PageServer::setSlowPage(const QString &path)
+{
+    m_slow.insert(path);
+}
+
+void PageServer::serve(QTcpSocket *socket)
+{
+    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+    socket->setProperty("request", request);
+    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+        return;
+    socket->setProperty("answered", true);
+
+    const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+    const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+    ++m_hits[path];
+
+    if (m_slow.contains(path)) {
+        // Promise a long page, send its start and never the rest.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000000\r\n\r\n"
+                      "<html><head><title>slow</title></head><body>loading");
+        return;
+    }
+    const auto page = m_pages.constFind(path);
+    const QByteArray body = page != m_pages.cend() ? *page : QByteArray("<html><body>not found</body></html>");
+    const QByteArray status = page != m_pages.cend() ? "200 OK" : "404 Not Found";
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                  "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,79 @@
+#include "web/webview.h"
+
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+WebView::WebView(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+WebView::~WebView() = default;
+
+void WebView::startEngine()
+{
+    if (m_view)
+        return;
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("engine"));
+    layout()->addWidget(m_view);
+    setFocusProxy(m_view);
+    if (m_pending)
+        m_view->load(*std::exchange(m_pending, std::nullopt));
+}
+
+void WebView::Navigate(const QString &address)
+{
+    const QUrl url = urlFromAddress(address);
+    if (m_view)
+        m_view->load(url);
+    else
+        m_pending = url;
+}
+
+void WebView::GoBack()
+{
+    if (m_view)
+        m_view->back();
+}
+
+void WebView::GoForward()
+{
+    if (m_view)
+        m_view->forward();
+}
+
+void WebView::Refresh()
+{
+    if (m_view)
+        m_view->reload();
+}
+
+void WebView::Stop()
+{
+    if (m_view)
+        m_view->stop();
+    else
+        m_pending.reset();
+}
+
+QUrl WebView::urlFromAddress(const QString &address)
+{
+    static const QUrl blank(QStringLiteral("about:blank"));
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return blank;
+
+    // "localhost:8080/x" starts like a scheme but names a host and port.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d+(/|$))"));
+    if (scheme.match(text).hasMatch()) {
+        const QUrl url(text, QUrl::TolerantMode);
+        if (url.isValid())
+            return url;
+    }
+    const QUrl url = QUrl::fromUserInput(text);
+    return url.isValid() ? url : blank;
+}

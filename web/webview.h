@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+class QWebEngineView;
+
+// The embedded web view, with exactly the operations the window uses.
+// The engine behind it starts on first need, or when startEngine() is
+// called after the window's first paint, so that starting it never holds
+// back the splash; a navigation asked for before then is kept and loaded
+// as soon as it starts.
+class WebView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    // Takes the address exactly as the caller holds it.
+    virtual void Navigate(const QString &address);
+    virtual void GoBack();
+    virtual void GoForward();
+    virtual void Refresh();
+    virtual void Stop();
+
+    void startEngine();
+    QWebEngineView *engineView() const { return m_view; }
+
+    // How a typed or stored address becomes a URL: one with a scheme as it
+    // stands, one without as a web address, an empty or blank one as the
+    // empty page.
+    static QUrl urlFromAddress(const QString &address);
+
+private:
+    QWebEngineView *m_view = nullptr;
+    std::optional<QUrl> m_pending;
+};
