@@ -25,7 +25,7 @@ public:
     virtual void Refresh();
     virtual void Stop();
 
-    void startEngine();
+    virtual void startEngine();
     QWebEngineView *engineView() const { return m_view; }
 
     // How a typed or stored address becomes a URL: one with a scheme as it

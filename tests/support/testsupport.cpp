@@ -22,3 +22,24 @@ void setUpTestApplication()
 {
     setUpApplication();
 }
+
+#include "controls/dialogs.h"
+
+TestWindow::TestWindow(const QByteArray &startPages, float draw)
+{
+    data.writeStartPages(startPages);
+    BrowserOptions options;
+    options.dataFolder = data.path();
+    options.scheduler = &clock;
+    options.makeWebView = [this](QWidget *parent) { return web = new RecordingWebView(parent); };
+    options.random = [draw] { return draw; };
+    m_window = std::make_unique<BrowserWindow>(options);
+}
+
+TestWindow::~TestWindow() = default;
+
+void TestWindow::endSplash()
+{
+    ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
+    clock.advanceTo(qMax<qint64>(clock.now(), 5000));
+}

@@ -18,6 +18,7 @@ public:
     void GoForward() override { calls << QStringLiteral("GoForward"); }
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void Stop() override { calls << QStringLiteral("Stop"); }
+    void startEngine() override {} // never a real engine
 
     QStringList calls;
 };
@@ -37,3 +38,35 @@ private:
 
 // Sets up the application as the program does; call from initTestCase().
 void setUpTestApplication();
+
+#include "app/browserwindow.h"
+#include "controls/timer.h"
+
+#include <memory>
+
+// The main window on virtual time with a recording web view and its own data
+// folder: nothing ticks until the test advances the clock.
+class TestWindow
+{
+public:
+    explicit TestWindow(const QByteArray &startPages = QByteArrayLiteral("http://start.example/\r\n"),
+                        float draw = 0.0f);
+    ~TestWindow();
+
+    BrowserWindow *operator->() const { return m_window.get(); }
+    BrowserWindow &window() const { return *m_window; }
+    QWidget *widget(const QString &name) const { return m_window->controls().widget(name); }
+    template<typename T>
+    T *get(const QString &name) const { return m_window->controls().get<T>(name); }
+    Timer *timer(const QString &name) const { return m_window->controls().timer(name); }
+
+    // Runs the splash to its end (welcome box answered).
+    void endSplash();
+
+    TestDataFolder data;
+    ManualTimerScheduler clock;
+    RecordingWebView *web = nullptr;
+
+private:
+    std::unique_ptr<BrowserWindow> m_window;
+};

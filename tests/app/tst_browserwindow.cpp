@@ -1,0 +1,417 @@
+#include "app/browserdesign.h"
+#include "controls/dialogs.h"
+#include "controls/image.h"
+#include "controls/label.h"
+#include "controls/line.h"
+#include "controls/optionbutton.h"
+#include "controls/panel.h"
+#include "controls/picturebutton.h"
+#include "editor/richtextbox.h"
+#include "support/testsupport.h"
+#include "web/addresses.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+bool isOfKind(QObject *object, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Panel: return qobject_cast<Panel *>(object);
+    case ControlKind::Label: return qobject_cast<Label *>(object) && !qobject_cast<LinkLabel *>(object);
+    case ControlKind::LinkLabel: return qobject_cast<LinkLabel *>(object);
+    case ControlKind::Image: return qobject_cast<Image *>(object);
+    case ControlKind::Line: return qobject_cast<Line *>(object);
+    case ControlKind::PictureButton: return qobject_cast<PictureButton *>(object);
+    case ControlKind::OptionButton: return qobject_cast<OptionButton *>(object);
+    case ControlKind::ComboBox: return qobject_cast<QComboBox *>(object);
+    case ControlKind::WebView: return qobject_cast<WebView *>(object);
+    case ControlKind::RichTextBox: return qobject_cast<RichTextBox *>(object);
+    case ControlKind::Timer: return qobject_cast<Timer *>(object);
+    default: return false;
+    }
+}
+
+// The controls shown directly on the window, by name.
+QStringList shownOnWindow(const TestWindow &w)
+{
+    QStringList names;
+    for (QWidget *child : w.window().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            names << child->objectName();
+    names.sort();
+    return names;
+}
+
+const QStringList BrowserModeSet = [] {
+    QStringList s{"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit",
+                  "go", "comstop", "address", "cboURL", "credits", "christian", "label1", "ovx0", "ovx1", "Wweb",
+                  "site1", "list", "add", "getwebsite", "prayerclick", "Label20", "launch2"};
+    s.sort();
+    return s;
+}();
+
+int stackIndex(QWidget *w)
+{
+    return int(w->parentWidget()->children().indexOf(w)); // higher is nearer the top
+}
+
+} // namespace
+
+class TestBrowserWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void inventoryMatchesDesign();
+    void stackingPutsEarlierWindowedControlsOnTop();
+    void tabOrderFollowsDesign();
+    void formLoadChoosesStartPage_data();
+    void formLoadChoosesStartPage();
+    void formLoadWithoutListStillStarts();
+    void splashTickByTick();
+    void welcomeLeftOpenPastSplash();
+    void splashBlocksClicksAndTab();
+    void splashInRealTime();
+    void navigationHandlers_data();
+    void navigationHandlers();
+    void goAsksForAddress_data();
+    void goAsksForAddress();
+    void addressBoxEnterAndGo();
+};
+
+void TestBrowserWindow::inventoryMatchesDesign()
+{
+    TestWindow w;
+    QCOMPARE(w->objectName(), QStringLiteral("browser"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Orvexa's Christian Webbrowser version1"));
+    QCOMPARE(browserDesign().size(), 50);
+
+    const QList<QPair<const QList<ControlDesign> *, QString>> tables = {
+        {&browserDesign(), QStringLiteral("browser")}, {&splashDesign(), QStringLiteral("opening")}};
+    for (const auto &[table, container] : tables) {
+        for (const ControlDesign &d : *table) {
+            const QString name = QString::fromLatin1(d.name);
+            QObject *object = w->controls().object(name);
+            QVERIFY2(object, d.name);
+            QCOMPARE(object->objectName(), name);
+            QVERIFY2(isOfKind(object, d.kind), d.name);
+            QCOMPARE(object->parent()->objectName(), container);
+            if (d.kind == ControlKind::Timer) {
+                QCOMPARE(object->property("interval").toInt(), d.interval);
+                continue;
+            }
+            auto *widget = static_cast<QWidget *>(object);
+            QCOMPARE(widget->geometry(), d.place.toPixels());
+            QVERIFY2(widget->isHidden() == !d.shown, d.name);
+            QCOMPARE(widget->toolTip(), QString::fromLatin1(d.tooltip ? d.tooltip : ""));
+            if (auto *label = qobject_cast<Label *>(widget)) {
+                QCOMPARE(label->text(), QString::fromUtf8(d.caption));
+                QCOMPARE(label->backColour(), d.back->toQColor());
+                QCOMPARE(label->foreColour(), d.fore.value_or(DefaultCaptionColour).toQColor());
+                QCOMPARE(label->font().underline(), d.font.underline);
+                QCOMPARE(label->cursor().shape(), d.upArrow ? Qt::UpArrowCursor : Qt::ArrowCursor);
+            }
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                QCOMPARE(button->text(), QString::fromUtf8(d.caption));
+        }
+    }
+    // Timers as the window is created, after the load handler.
+    const QHash<QString, bool> timersOn = {{"Timer1", false}, {"Timer2", false}, {"Timer3", true}, {"Timer4", true},
+                                           {"Timer5", true},  {"Timer6", true},  {"Timer7", true}};
+    for (auto it = timersOn.cbegin(); it != timersOn.cend(); ++it)
+        QCOMPARE(w.timer(it.key())->isEnabled(), it.value());
+    // Toolbar: each button 840 twips right of the one before, 855 wide, so
+    // neighbours overlap by one pixel.
+    const QStringList toolbar{"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit"};
+    for (int i = 1; i < toolbar.size(); ++i)
+        QCOMPARE(w.widget(toolbar[i])->x() - w.widget(toolbar[i - 1])->x(), 56);
+    // The splash panel covers the whole designed client area.
+    QVERIFY(w.widget("opening")->geometry().contains(QRect(0, 0, 632, 453)));
+    QCOMPARE(w->size(), QSize(632, 453));
+}
+
+void TestBrowserWindow::stackingPutsEarlierWindowedControlsOnTop()
+{
+    TestWindow w;
+    // Overlapping windowed controls: the earlier row lies above.
+    const QList<QPair<QString, QString>> above = {
+        {"opening", "Option8"}, {"Option8", "prayers"},   {"prayers", "websitelist"}, {"websitelist", "addressbox"},
+        {"addressbox", "textbox"}, {"textbox", "Wweb"},   {"Wweb", "cmdback"},        {"cmdback", "cmdforward"},
+        {"cmdstop", "cmdforward"}, {"cmdrefresh", "cmdtime"}, {"Option2", "Option1"}, {"Option8", "Option7"}};
+    for (const auto &[top, below] : above)
+        QVERIFY2(stackIndex(w.widget(top)) > stackIndex(w.widget(below)), qPrintable(top + " over " + below));
+    // Labels and images lie beneath every windowed control, in table order
+    // among themselves; ovx1 is drawn over ovx0.
+    const int lowestWindowed = stackIndex(w.widget("cmdforward"));
+    for (const char *label : {"site1", "Label20", "credits", "add", "ovx0", "ovx1", "address"})
+        QVERIFY2(stackIndex(w.widget(label)) < lowestWindowed, label);
+    QVERIFY(stackIndex(w.widget("ovx1")) > stackIndex(w.widget("ovx0")));
+    QVERIFY(stackIndex(w.widget("address")) < stackIndex(w.widget("cboURL")));
+
+    // What a click at a point hits: the one-pixel overlap of Back and
+    // Forward belongs to Back; the address box covers the label's right part.
+    w.endSplash();
+    QCOMPARE(w->childAt(128, 20), w.widget("cmdback"));
+    QCOMPARE(w->childAt(184, 20), w.widget("cmdstop"));
+    QVERIFY(w.widget("cboURL")->isAncestorOf(w->childAt(210, 70)) || w->childAt(210, 70) == w.widget("cboURL"));
+}
+
+void TestBrowserWindow::tabOrderFollowsDesign()
+{
+    TestWindow w;
+    w.endSplash();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    w.widget("cmdforward")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 13; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // Compound controls take the focus with an inner widget.
+        while (focus && !w->controls().object(focus->objectName()))
+            focus = focus->parentWidget();
+        visited << (focus ? focus->objectName() : QStringLiteral("?"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL", "cmdrefresh",
+                               "go", "comstop", "cmdopen", "cmdback", "Wweb", "cmdforward"};
+    QCOMPARE(visited, expected);
+}
+
+void TestBrowserWindow::formLoadChoosesStartPage_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<float>("draw");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("one line") << QByteArray("http://one.example/\r\n") << 0.99f
+                              << QStringList{"Navigate:http://one.example/"};
+    QTest::newRow("first of three") << QByteArray("a\r\nb\r\nc") << 0.0f << QStringList{"Navigate:a"};
+    QTest::newRow("middle of three") << QByteArray("a\r\nb\r\nc") << 0.5f << QStringList{"Navigate:b"};
+    QTest::newRow("last of three") << QByteArray("a\r\nb\r\nc") << 0.999f << QStringList{"Navigate:c"};
+    QTest::newRow("empty entry, blanks kept") << QByteArray(" a \r\n\r\nc") << 0.5f << QStringList{"Navigate:"};
+    QTest::newRow("blanks kept") << QByteArray(" a \r\n\r\nc") << 0.0f << QStringList{"Navigate: a "};
+    QTest::newRow("empty file") << QByteArray() << 0.5f << QStringList{};
+}
+
+void TestBrowserWindow::formLoadChoosesStartPage()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(float, draw);
+    QFETCH(QStringList, calls);
+    TestWindow w(list, draw);
+    QCOMPARE(w.web->calls, calls);
+    QVERIFY(w->windowState() & Qt::WindowMaximized);
+    QVERIFY(!w.timer("Timer1")->isEnabled());
+    QVERIFY(!w.timer("Timer2")->isEnabled());
+}
+
+void TestBrowserWindow::formLoadWithoutListStillStarts()
+{
+    TestWindow w;
+    QFile::remove(w.data.path() + "/urls.txt");
+    BrowserOptions options;
+    options.dataFolder = w.data.path() + "/missing-folder";
+    options.scheduler = &w.clock;
+    RecordingWebView *web = nullptr;
+    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    BrowserWindow window(options);
+    QVERIFY(web->calls.isEmpty());
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(!window.controls().timer("Timer1")->isEnabled());
+    QVERIFY(window.controls().timer("Timer6")->isEnabled());
+}
+
+void TestBrowserWindow::splashTickByTick()
+{
+    TestWindow w;
+    QStringList messages;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        messages << r.title + "|" + r.text + "|" + QString::number(r.icon);
+        return QString();
+    });
+
+    // Before any tick the design's state holds beneath the panel.
+    QVERIFY(!w.widget("cmdback")->isHidden());
+
+    w.clock.advance(Timer::FloorMs);
+    QCOMPARE(messages, QStringList{Dialogs::AppTitle + "|" + BrowserText::Welcome + "|"
+                                   + QString::number(QMessageBox::Information)});
+    QVERIFY(!w.timer("Timer7")->isEnabled());
+    QCOMPARE(shownOnWindow(w), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
+    QVERIFY(!w.timer("Timer3")->isEnabled());
+    QVERIFY(!w.timer("Timer4")->isEnabled());
+
+    w.clock.advanceTo(4999);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!w.widget("opening")->isHidden());
+    QCOMPARE(shownOnWindow(w), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
+
+    w.clock.advanceTo(5000);
+    QVERIFY(w.widget("opening")->isHidden());
+    QCOMPARE(shownOnWindow(w), BrowserModeSet);
+    for (const char *t : {"Timer5", "Timer6", "Timer1", "Timer2"})
+        QVERIFY2(!w.timer(t)->isEnabled(), t);
+    QVERIFY(w.timer("Timer3")->isEnabled());
+    QVERIFY(w.timer("Timer4")->isEnabled());
+    QVERIFY(w.widget("label1")->findChildren<QWidget *>().isEmpty());
+    QCOMPARE(w.get<Label>("label1")->text(), QString());
+
+    // Nothing is loaded again at the end of the splash.
+    QCOMPARE(w.web->calls, QStringList{"Navigate:http://start.example/"});
+    w.clock.advance(20000);
+    QCOMPARE(messages.size(), 1);
+}
+
+void TestBrowserWindow::welcomeLeftOpenPastSplash()
+{
+    TestWindow w;
+    int shown = 0;
+    bool splashEndedBehindBox = false;
+    ScopedDialogResponder answer([&](const Dialogs::Request &) {
+        ++shown;
+        // The box stays open while six seconds pass.
+        w.clock.advance(6000);
+        splashEndedBehindBox = w.widget("opening")->isHidden() && !w.widget("cmdback")->isHidden();
+        return QString();
+    });
+    w.clock.advance(10000);
+    QCOMPARE(shown, 1);
+    QVERIFY(splashEndedBehindBox);
+    QVERIFY(!w.timer("Timer7")->isEnabled());
+    QCOMPARE(shownOnWindow(w), BrowserModeSet);
+}
+
+void TestBrowserWindow::splashBlocksClicksAndTab()
+{
+    TestWindow w;
+    ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    w.clock.advance(Timer::FloorMs);
+    for (const QPoint p : {QPoint(80, 20), QPoint(300, 70), QPoint(300, 200), QPoint(260, 420), QPoint(620, 440)}) {
+        QWidget *hit = w->childAt(p);
+        QVERIFY(hit == w.widget("opening") || w.widget("opening")->isAncestorOf(hit));
+    }
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&w.window(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(!focus || !focus->isVisible());
+    }
+    QTest::mouseClick(w.widget("opening"), Qt::LeftButton, {}, QPoint(80, 20));
+    QCOMPARE(w.web->calls.size(), 1);
+}
+
+void TestBrowserWindow::splashInRealTime()
+{
+    TestDataFolder data;
+    data.writeStartPages("http://start.example/\r\n");
+    BrowserOptions options;
+    options.dataFolder = data.path();
+    RecordingWebView *web = nullptr;
+    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    int welcomes = 0;
+    ScopedDialogResponder answer([&](const Dialogs::Request &) {
+        ++welcomes;
+        return QString();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    BrowserWindow window(options);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.controls().widget("opening")->isHidden(), 30000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 4900, qPrintable(QString::number(elapsed)));
+    QCOMPARE(welcomes, 1);
+    QVERIFY(!window.controls().widget("cmdback")->isHidden());
+    QVERIFY(!web->isHidden());
+    QTest::qWait(200);
+    QCOMPARE(welcomes, 1);
+}
+
+void TestBrowserWindow::navigationHandlers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("Back") << "cmdback" << "GoBack";
+    QTest::newRow("Forward") << "cmdforward" << "GoForward";
+    QTest::newRow("Stop") << "cmdstop" << "Stop";
+    QTest::newRow("small Stop") << "comstop" << "Stop";
+    QTest::newRow("Refresh") << "cmdrefresh" << "Refresh";
+    QTest::newRow("Home") << "cmdhome" << QString("Navigate:" + Addresses::Home);
+}
+
+void TestBrowserWindow::navigationHandlers()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, call);
+    TestWindow w;
+    w.endSplash();
+    w.web->calls.clear();
+    w.get<QComboBox>("cboURL")->setEditText("typed");
+    QTest::mouseClick(w.widget(button), Qt::LeftButton);
+    QCOMPARE(w.web->calls, QStringList{call});
+    // The address box keeps what the user typed.
+    QCOMPARE(w.get<QComboBox>("cboURL")->currentText(), QStringLiteral("typed"));
+}
+
+void TestBrowserWindow::goAsksForAddress_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("cancel or empty") << QString() << QStringList{};
+    QTest::newRow("spaces only") << "   " << QStringList{"Navigate:   "};
+    QTest::newRow("as typed") << " www.example.org " << QStringList{"Navigate: www.example.org "};
+}
+
+void TestBrowserWindow::goAsksForAddress()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, calls);
+    TestWindow w;
+    w.endSplash();
+    w.web->calls.clear();
+    QStringList asked;
+    ScopedDialogResponder respond([&](const Dialogs::Request &r) {
+        asked << QString::number(r.kind) + "|" + r.title + "|" + r.text;
+        return answer;
+    });
+    QTest::mouseClick(w.widget("cmdopen"), Qt::LeftButton);
+    QCOMPARE(asked, QStringList{QString::number(Dialogs::Request::Input) + "|Go to URL|Enter URL"});
+    QCOMPARE(w.web->calls, calls);
+}
+
+void TestBrowserWindow::addressBoxEnterAndGo()
+{
+    TestWindow w;
+    w.endSplash();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    w.web->calls.clear();
+    auto *box = w.get<QComboBox>("cboURL");
+    QLineEdit *edit = box->lineEdit();
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(w.web->calls, QStringList{"Navigate:"});
+
+    QTest::keyClicks(edit, "abc ");
+    QCOMPARE(w.web->calls.size(), 1); // other keys do nothing here, but reach the box
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::AltModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(edit, &repeat);
+    QCOMPARE(w.web->calls, (QStringList{"Navigate:", "Navigate:abc ", "Navigate:abc ", "Navigate:abc "}));
+
+    QTest::mouseClick(w.widget("go"), Qt::LeftButton);
+    QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:abc "));
+    QCOMPARE(box->currentText(), QStringLiteral("abc "));
+    QCOMPARE(box->count(), 0); // the drop-down list stays empty
+}
+
+QTEST_MAIN(TestBrowserWindow)
+#include "tst_browserwindow.moc"
