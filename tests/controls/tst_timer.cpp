@@ -1,0 +1,101 @@
+#include "controls/dialogs.h"
+#include "controls/timer.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+
+class TestTimer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void switchingOnKeepsOrStartsCount();
+    void shortIntervalsTickAtTheFloor();
+    void tickIsNotReentered();
+    void realTimeModalTickKeepsOthersTicking();
+};
+
+void TestTimer::switchingOnKeepsOrStartsCount()
+{
+    ManualTimerScheduler clock;
+    QObject owner;
+    Timer timer(QStringLiteral("T"), 200, true, &owner, &clock);
+    QList<qint64> ticks;
+    connect(&timer, &Timer::timer, &owner, [&] { ticks << clock.now(); });
+
+    clock.advance(150);
+    timer.setEnabled(true); // on already: the count runs on
+    clock.advance(100);
+    QCOMPARE(ticks, QList<qint64>{200});
+
+    timer.setEnabled(false);
+    clock.advanceTo(300);
+    timer.setEnabled(true); // off before: a new count from now
+    clock.advanceTo(900);
+    QCOMPARE(ticks, (QList<qint64>{200, 500, 700, 900}));
+    QCOMPARE(timer.property("enabled").toBool(), true);
+    QCOMPARE(timer.property("interval").toInt(), 200);
+    QCOMPARE(timer.objectName(), QStringLiteral("T"));
+}
+
+void TestTimer::shortIntervalsTickAtTheFloor()
+{
+    ManualTimerScheduler clock;
+    QObject owner;
+    Timer timer(QStringLiteral("T"), 1, true, &owner, &clock);
+    int ticks = 0;
+    connect(&timer, &Timer::timer, &owner, [&] { ++ticks; });
+    clock.advance(150);
+    QCOMPARE(ticks, 150 / Timer::FloorMs);
+    QCOMPARE(timer.interval(), 1);
+}
+
+void TestTimer::tickIsNotReentered()
+{
+    // A tick that waits in a modal box while time passes: the same timer
+    // does not tick again, another one goes on ticking.
+    ManualTimerScheduler clock;
+    QObject owner;
+    Timer slow(QStringLiteral("slow"), 100, true, &owner, &clock);
+    Timer other(QStringLiteral("other"), 100, true, &owner, &clock);
+    int slowTicks = 0, otherTicks = 0, depth = 0, maxDepth = 0;
+    connect(&slow, &Timer::timer, &owner, [&] {
+        ++slowTicks;
+        maxDepth = qMax(maxDepth, ++depth);
+        if (slowTicks == 1)
+            clock.advance(1000);
+        --depth;
+    });
+    connect(&other, &Timer::timer, &owner, [&] { ++otherTicks; });
+    clock.advanceTo(100);
+    QCOMPARE(slowTicks, 1);
+    QCOMPARE(maxDepth, 1);
+    QCOMPARE(otherTicks, 11);
+    clock.advanceTo(1200);
+    QCOMPARE(slowTicks, 2);
+}
+
+void TestTimer::realTimeModalTickKeepsOthersTicking()
+{
+    QObject owner;
+    Timer modal(QStringLiteral("modal"), 2, true, &owner);
+    Timer other(QStringLiteral("other"), 100, true, &owner);
+    int modalTicks = 0, otherTicks = 0;
+    connect(&other, &Timer::timer, &owner, [&] { ++otherTicks; });
+    connect(&modal, &Timer::timer, &owner, [&] {
+        ++modalTicks;
+        // A real nested event loop, as a modal box runs, for a second.
+        QMessageBox box(QMessageBox::Information, Dialogs::AppTitle, QStringLiteral("wait"));
+        QTimer::singleShot(1000, &box, &QMessageBox::accept);
+        box.exec();
+        modal.setEnabled(false);
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!modal.isEnabled(), 20000);
+    QCOMPARE(modalTicks, 1);
+    QVERIFY2(otherTicks >= 3, qPrintable(QString::number(otherTicks)));
+}
+
+QTEST_MAIN(TestTimer)
+#include "tst_timer.moc"

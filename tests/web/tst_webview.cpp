@@ -1,0 +1,151 @@
+#include "support/pageserver.h"
+#include "support/testsupport.h"
+#include "web/webview.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace {
+QByteArray page(const char *title)
+{
+    return QByteArray("<html><head><title>") + title + "</title></head><body>" + title + "</body></html>";
+}
+}
+
+class TestWebView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void urlFromAddress_data();
+    void urlFromAddress();
+    void navigatesBackForwardRefresh();
+    void stopsALoadingPage();
+    void hidingKeepsPageAndHistory();
+    void historyEndsDoNothing();
+
+private:
+    PageServer m_server;
+};
+
+void TestWebView::initTestCase()
+{
+    setUpTestApplication();
+    QVERIFY(m_server.start());
+    m_server.setPage("/a", page("A"));
+    m_server.setPage("/b", page("B"));
+    m_server.setPage("/c", page("C"));
+    m_server.setSlowPage("/slow");
+}
+
+void TestWebView::urlFromAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QUrl>("url");
+    const QUrl blank("about:blank");
+    QTest::newRow("empty") << "" << blank;
+    QTest::newRow("blanks") << "  \t " << blank;
+    QTest::newRow("web address") << "http://www.example.org/x?y=1" << QUrl("http://www.example.org/x?y=1");
+    QTest::newRow("blanks around") << "  http://www.example.org/  " << QUrl("http://www.example.org/");
+    QTest::newRow("no scheme") << "www.example.org" << QUrl("http://www.example.org");
+    QTest::newRow("host and port") << "localhost:8080/x" << QUrl("http://localhost:8080/x");
+    QTest::newRow("shipped page") << "qrc:/pages/welcome.html" << QUrl("qrc:/pages/welcome.html");
+    QTest::newRow("about") << "about:blank" << blank;
+    QTest::newRow("local file") << "file:///tmp/page.html" << QUrl("file:///tmp/page.html");
+}
+
+void TestWebView::urlFromAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QUrl, url);
+    QCOMPARE(WebView::urlFromAddress(address), url);
+}
+
+void TestWebView::navigatesBackForwardRefresh()
+{
+    WebView web;
+    web.resize(400, 300);
+    web.show();
+    // Asked for before the engine runs, loaded once it does.
+    web.Navigate(m_server.url("/a").toString());
+    QVERIFY(!web.engineView());
+    web.startEngine();
+    QWebEngineView *view = web.engineView();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+
+    web.Navigate(m_server.url("/b").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    web.GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+    web.GoForward();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+
+    const int before = m_server.hits("/b");
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    web.Refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QCOMPARE(m_server.hits("/b"), before + 1);
+}
+
+void TestWebView::stopsALoadingPage()
+{
+    WebView web;
+    web.resize(400, 300);
+    web.show();
+    web.startEngine();
+    QWebEngineView *view = web.engineView();
+    QSignalSpy started(view, &QWebEngineView::loadStarted);
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    web.Navigate(m_server.url("/slow").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow") > 0, 30000);
+    QVERIFY(finished.isEmpty());
+    web.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+}
+
+void TestWebView::hidingKeepsPageAndHistory()
+{
+    WebView web;
+    web.resize(400, 300);
+    web.show();
+    web.startEngine();
+    QWebEngineView *view = web.engineView();
+    web.Navigate(m_server.url("/a").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+    web.Navigate(m_server.url("/c").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("C"), 30000);
+    const int hits = m_server.hits("/c");
+
+    web.setVisible(false);
+    QTest::qWait(300);
+    web.setVisible(true);
+    QTest::qWait(500);
+    QCOMPARE(view->title(), QStringLiteral("C"));
+    QCOMPARE(m_server.hits("/c"), hits);
+    QVERIFY(view->history()->canGoBack());
+    web.GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+}
+
+void TestWebView::historyEndsDoNothing()
+{
+    WebView web;
+    web.show();
+    web.GoBack(); // no engine yet
+    web.GoForward();
+    web.Refresh();
+    web.Stop();
+    web.startEngine();
+    web.GoBack(); // an engine, but no page
+    web.GoForward();
+    web.Navigate(m_server.url("/a").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(web.engineView()->title(), QStringLiteral("A"), 30000);
+    web.GoForward();
+    QTest::qWait(300);
+    QCOMPARE(web.engineView()->title(), QStringLiteral("A"));
+}
+
+QTEST_MAIN(TestWebView)
+#include "tst_webview.moc"
