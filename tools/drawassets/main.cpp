@@ -8,6 +8,7 @@
 
 #include "formats.h"
 #include "pictures.h"
+#include "controls/iconfile.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -45,6 +46,15 @@ Asset jpeg(const QString &name, const QImage &art)
     return {name, result.data};
 }
 
+// Bitmaps and the GIF must come back from Qt's reader pixel for pixel.
+Asset lossless(const QString &name, const QByteArray &data, const QImage &drawn)
+{
+    QImage decoded = QImage::fromData(data).convertToFormat(QImage::Format_RGB32);
+    if (decoded != drawn.convertToFormat(QImage::Format_RGB32))
+        qFatal("%s does not read back as drawn", qPrintable(name));
+    return {name, data};
+}
+
 QList<Asset> drawAll()
 {
     using namespace pictures;
@@ -66,20 +76,25 @@ QList<Asset> drawAll()
     assets.append(jpeg("time-down.jpg", clockFace()));
     assets.append({"exit.ico", formats::encodeIco(sizes(exitDoor, {{16, 24}, {32, 24}}))});
     assets.append({"exit-down.ico", formats::encodeIco(sizes(creature, {{16, 24}, {32, 24}}))});
-    assets.append({"ovx0.bmp", formats::encodeBmp24(logo(false))});
-    assets.append({"ovx1.bmp", formats::encodeBmp24(logo(true))});
+    for (bool blink : {false, true}) {
+        const QImage image = logo(blink);
+        assets.append(lossless(blink ? "ovx1.bmp" : "ovx0.bmp", formats::encodeBmp24(image), image));
+    }
 
     const QVector<QRgb> emblemColours{qRgb(0xFF, 0xFF, 0xFF), qRgb(0xC0, 0xF8, 0xFF), qRgb(0x00, 0xD0, 0xF0),
                                       qRgb(0x00, 0x80, 0xA0), qRgb(0x70, 0x90, 0xFF), qRgb(0x1E, 0x40, 0xD0),
                                       qRgb(0x0A, 0x1A, 0x70), qRgb(0xB8, 0xC4, 0xD8)};
-    assets.append({"emblem.gif", formats::encodeGif8(formats::toIndexed(emblem(), emblemColours))});
-    assets.append({"stripes.bmp", formats::encodeBmp24(stripes())});
+    const QImage splash = formats::toIndexed(emblem(), emblemColours);
+    assets.append(lossless("emblem.gif", formats::encodeGif8(splash), splash));
+    assets.append(lossless("stripes.bmp", formats::encodeBmp24(stripes()), stripes()));
     assets.append({"print.ico", formats::encodeIco(sizes(printFolder, {{16, 24}, {32, 24}}))});
     return assets;
 }
 
 QList<QImage> decodeAll(const QByteArray &data)
 {
+    if (data.startsWith(QByteArray("\0\0\1\0", 4)))
+        return IconFile::read(data);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -107,7 +122,7 @@ QImage checkerboard(QSize size)
 
 void writeSheet(const QList<Asset> &assets, const QString &path)
 {
-    const int cellW = 300, cellH = 300, columns = 6;
+    const int cellW = 540, cellH = 560, columns = 4;
     const int rows = int((assets.size() + columns - 1) / columns);
     QImage sheet(cellW * columns, cellH * rows, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
@@ -118,7 +133,7 @@ void writeSheet(const QList<Asset> &assets, const QString &path)
         p.drawText(QRect(cell, QSize(cellW, 20)), Qt::AlignCenter, assets[i].name);
         int x = cell.x() + 8, y = cell.y() + 24, rowH = 0;
         for (const QImage &image : decodeAll(assets[i].data)) {
-            const int scale = qBound(1, 128 / qMax(image.width(), image.height()), 8);
+            const int scale = qBound(1, 256 / qMax(image.width(), image.height()), 8);
             const QSize shown = image.size() * scale;
             if (x + shown.width() > cell.x() + cellW) {
                 x = cell.x() + 8;

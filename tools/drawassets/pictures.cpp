@@ -355,15 +355,11 @@ QImage cloud(int size)
     shape.addEllipse(QPointF(10.5, 17), 6, 6);
     shape.addEllipse(QPointF(17, 12.5), 7.5, 7.5);
     shape.addEllipse(QPointF(24, 16.5), 5.5, 5.5);
+    shape.setFillRule(Qt::WindingFill);
     shape = shape.simplified();
     p.setPen(line(QColor(0x38, 0x58, 0x90)));
     p.setBrush(vertical(5, 26, QColor(0xFF, 0xFF, 0xFF), QColor(0xA8, 0xC0, 0xE8)));
     p.drawPath(shape);
-    // A touch of shade under each puff gives the cloud its roundness.
-    p.setPen(line(QColor(0x80, 0x98, 0xC8)));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(6.5, 13, 8, 8), 200 * 16, 110 * 16);
-    p.drawArc(QRectF(19.5, 12.5, 9, 8), 230 * 16, 100 * 16);
     return s.done();
 }
 
@@ -610,10 +606,11 @@ QImage printFolder(int size)
     p.translate(14, 14);
     p.rotate(-14);
     p.translate(-14, -14);
-    p.setPen(line(QColor(0x70, 0x70, 0x70)));
+    // Sheets fanned out to the left, each edge a step further in.
+    p.setPen(line(QColor(0x60, 0x60, 0x60)));
     p.setBrush(Qt::white);
     for (int i = 0; i < 3; ++i)
-        p.drawRect(QRectF(1.5 + i * 1.3, 7 + i * 0.8, 10, 17 - i * 1.2));
+        p.drawRect(QRectF(0.5 + i * 1.8, 7.5 + i * 0.6, 12, 16.5 - i * 1.2));
     p.setPen(line(brownInk));
     p.setBrush(QColor(0xB0, 0x78, 0x30));
     p.drawPath(polygonPath({{5, 6}, {5, 4}, {12, 4}, {14, 6}}));   // tab
