@@ -138,8 +138,10 @@ QByteArray iconDib(const IconImage &icon)
 class MaskedJpeg
 {
 public:
-    MaskedJpeg(const QImage &target, const QVector<bool> &background)
-        : m_w(target.width()), m_h(target.height()), m_background(background)
+    // pinned: the samples that must decode to their exact value; the rest
+    // may move a little.
+    MaskedJpeg(const QImage &target, const QVector<bool> &pinned)
+        : m_w(target.width()), m_h(target.height()), m_background(pinned)
     {
         static bool ready = false;
         if (!ready) {
@@ -184,8 +186,10 @@ public:
         }
     }
 
-    void nudgeArtwork(int x, int y)
+    // Holds an artwork pixel to its value, moved a little further from the mask.
+    void pinAwayFromMask(int x, int y)
     {
+        m_background[y * m_w + x] = true;
         m_planes[0][y * m_w + x] += 3;
     }
 
@@ -604,16 +608,24 @@ QByteArray encodeGif8(const QImage &indexed)
 
 JpegResult encodeMaskedJpeg(const QImage &art)
 {
+    // Artwork this close to the mask colour would read as a fringe of it.
+    auto near = [](QRgb c, int band) {
+        return qAbs(qRed(c) - qRed(kMaskColour)) <= band && qAbs(qGreen(c) - qGreen(kMaskColour)) <= band
+            && qAbs(qBlue(c) - qBlue(kMaskColour)) <= band;
+    };
     const QImage src = art.convertToFormat(QImage::Format_ARGB32);
     const int w = src.width();
     const int h = src.height();
+    if (w % 8 || h % 8)
+        qFatal("masked JPEG pictures must be a whole number of 8 x 8 blocks");
     QImage target(w, h, QImage::Format_RGB888);
-    QVector<bool> background(w * h);
+    QVector<bool> background(w * h), pinned(w * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const QRgb c = src.pixel(x, y);
             const int a = qAlpha(c);
-            background[y * w + x] = (a == 0);
+            const int i = y * w + x;
+            background[i] = pinned[i] = (a == 0);
             if (a == 0) {
                 target.setPixel(x, y, kMaskColour);
                 continue;
@@ -621,14 +633,13 @@ JpegResult encodeMaskedJpeg(const QImage &art)
             // Edges blend towards the white of the button, not the mask grey.
             auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
             QRgb flat = qRgb(over(qRed(c)), over(qGreen(c)), over(qBlue(c)));
-            if ((flat | 0xFF000000) == kMaskColour)
-                flat = qRgb(0xE4, 0xE4, 0xE4);
+            if (near(flat, 6))
+                flat = qRgb(0xE7, 0xE7, 0xE7);
+            pinned[i] = near(flat, 10);
             target.setPixel(x, y, flat);
         }
 
-    if (w % 8 || h % 8)
-        qFatal("masked JPEG pictures must be a whole number of 8 x 8 blocks");
-    MaskedJpeg jpeg(target, background);
+    MaskedJpeg jpeg(target, pinned);
     QVector<double> margin((w / 8) * (h / 8), 0.35);
     QVector<bool> redo(margin.size(), true);
     JpegResult result;
@@ -648,9 +659,9 @@ JpegResult encodeMaskedJpeg(const QImage &art)
                 if (background[y * w + x] && d != kMaskColour) {
                     ++result.inexactBackground;
                     redo[b] = true;
-                } else if (!background[y * w + x] && d == kMaskColour) {
+                } else if (!background[y * w + x] && near(d, 3)) {
                     ++result.holes;
-                    jpeg.nudgeArtwork(x, y);
+                    jpeg.pinAwayFromMask(x, y);
                     redo[b] = true;
                 }
             }

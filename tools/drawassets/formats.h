@@ -28,7 +28,7 @@ QByteArray encodeGif8(const QImage &indexed);
 struct JpegResult {
     QByteArray data;
     int inexactBackground = 0;   // background pixels that do not decode to the mask colour
-    int holes = 0;               // artwork pixels that decode to the mask colour
+    int holes = 0;               // artwork pixels that decode to, or within 3 of, the mask colour
 };
 // Flattens the artwork onto white, fills the uncovered pixels with the mask
 // colour and nudges the source until the decoded background is exact.
