@@ -83,12 +83,6 @@ QPainterPath blob(std::initializer_list<QPointF> points)
     return path;
 }
 
-QColor greyOf(QColor c)
-{
-    const int v = qGray(c.rgb());
-    return QColor(v, v, v, c.alpha());
-}
-
 void desaturate(QImage &image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -101,26 +95,22 @@ void desaturate(QImage &image)
         }
 }
 
-void sevenSegment(QPainter &p, QRectF box, int digit, QColor on)
+// A seven-segment digit on whole pixels, 5 wide and 11 high, so the LED
+// figures stay sharp at 32 pixels.
+void sevenSegment(QPainter &p, QPoint at, int digit, QColor on)
 {
     static const char *const segments[10] = {
         "abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg"};
-    const qreal t = box.width() * 0.26;   // bar thickness
-    const qreal l = box.left(), r = box.right(), top = box.top(), b = box.bottom();
-    const qreal m = (top + b) / 2;
-    auto hbar = [&](qreal y) { p.drawRect(QRectF(l + t * 0.55, y - t / 2, box.width() - t * 1.1, t)); };
-    auto vbar = [&](qreal x, qreal y0, qreal y1) { p.drawRect(QRectF(x - t / 2, y0 + t * 0.55, t, y1 - y0 - t * 1.1)); };
-    p.setPen(Qt::NoPen);
-    p.setBrush(on);
+    const int x = at.x(), y = at.y();
     for (const char *s = segments[digit]; *s; ++s) {
         switch (*s) {
-        case 'a': hbar(top + t / 2); break;
-        case 'g': hbar(m); break;
-        case 'd': hbar(b - t / 2); break;
-        case 'f': vbar(l + t / 2, top, m); break;
-        case 'b': vbar(r - t / 2, top, m); break;
-        case 'e': vbar(l + t / 2, m, b); break;
-        case 'c': vbar(r - t / 2, m, b); break;
+        case 'a': p.fillRect(QRect(x + 1, y, 3, 1), on); break;
+        case 'g': p.fillRect(QRect(x + 1, y + 5, 3, 1), on); break;
+        case 'd': p.fillRect(QRect(x + 1, y + 10, 3, 1), on); break;
+        case 'f': p.fillRect(QRect(x, y + 1, 1, 4), on); break;
+        case 'b': p.fillRect(QRect(x + 4, y + 1, 1, 4), on); break;
+        case 'e': p.fillRect(QRect(x, y + 6, 1, 4), on); break;
+        case 'c': p.fillRect(QRect(x + 4, y + 6, 1, 4), on); break;
         }
     }
 }
@@ -466,16 +456,15 @@ QImage digitalClock()
     p.setBrush(vertical(6, 26, QColor(0x90, 0x98, 0xA8), QColor(0x40, 0x44, 0x50)));
     p.drawPath(roundRect(0.5, 6.5, 31.5, 26, 3));
     p.setBrush(QColor(0x10, 0x10, 0x10));
-    p.drawRect(QRectF(2.5, 9, 27, 14.5));
+    p.drawRect(QRectF(2.5, 9.5, 27, 13));
 
     const QColor red(0xFF, 0x30, 0x20);
     const int digits[4] = {1, 2, 3, 0};
-    const qreal xs[4] = {3.5, 9.3, 17.2, 23};
+    const int xs[4] = {4, 10, 18, 24};
     for (int i = 0; i < 4; ++i)
-        sevenSegment(p, QRectF(xs[i], 11, 5.2, 10.5), digits[i], red);
-    p.setBrush(red);
-    p.drawRect(QRectF(15.1, 13.5, 1.3, 1.3));
-    p.drawRect(QRectF(15.1, 17.7, 1.3, 1.3));
+        sevenSegment(p, QPoint(xs[i], 11), digits[i], red);
+    p.fillRect(QRect(16, 13, 1, 2), red);
+    p.fillRect(QRect(16, 18, 1, 2), red);
     return s.done();
 }
 
