@@ -2,6 +2,7 @@
 
 #include "app/browserdesign.h"
 #include "controls/dialogs.h"
+#include "controls/iconfile.h"
 #include "controls/label.h"
 #include "controls/panel.h"
 #include "controls/picturebutton.h"
@@ -27,7 +28,10 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
 
     setObjectName(QStringLiteral("browser"));
     setWindowTitle(BrowserText::Caption);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/browser.ico")));
+    QIcon icon;
+    for (const QImage &image : IconFile::read(QStringLiteral(":/assets/browser.ico")))
+        icon.addPixmap(QPixmap::fromImage(image));
+    setWindowIcon(icon);
     setFont(makeFont(DefaultFont));
     setAutoFillBackground(true);
     setBackColour(Colours::White.toQColor());
