@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 // Every modal dialog of the program goes through here, so that tests can
 // answer them without a person.
@@ -14,23 +16,54 @@ public:
 
     struct Request
     {
-        enum Kind { Message, Input } kind = Message;
+        enum Kind { Message, Input, SaveFile, Login } kind = Message;
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString suggestion; // SaveFile: the suggested path
     };
-    // Answers a request in place of a person: for Input the typed text
-    // (the empty string for Cancel); ignored for a message.
-    using Responder = std::function<QString(const Request &)>;
+    // How a request was answered: for Input the typed text (the empty string
+    // for Cancel); for SaveFile the chosen path (empty for Cancel); for Login
+    // the user name and password unless cancelled. Ignored for a message.
+    struct Answer
+    {
+        Answer() = default;
+        Answer(const QString &typed) : text(typed) {}
+        Answer(const char *typed) : text(QString::fromUtf8(typed)) {}
+        static Answer login(const QString &user, const QString &password)
+        {
+            Answer a;
+            a.user = user;
+            a.password = password;
+            return a;
+        }
+        static Answer cancel()
+        {
+            Answer a;
+            a.cancelled = true;
+            return a;
+        }
+        QString text;
+        QString user;
+        QString password;
+        bool cancelled = false;
+    };
+    // Answers a request in place of a person (tests).
+    using Responder = std::function<Answer(const Request &)>;
 
     // A modal box with the text, the icon and one OK button.
     static void message(QWidget *parent, const QString &text, QMessageBox::Icon icon);
     // The modal input dialog: the typed text, or the empty string on Cancel.
     static QString input(QWidget *parent, const QString &prompt, const QString &title);
+    // The standard save dialog: the chosen path, or the empty string on Cancel.
+    static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
+    // A small modal login dialog (user name, hidden password, OK / Cancel).
+    // Nothing typed there is kept beyond the answer.
+    static std::optional<std::pair<QString, QString>> login(QWidget *parent, const QString &text);
 
     static void setResponder(Responder responder);
     static bool hasResponder();
-    static QString respond(const Request &request);
+    static Answer respond(const Request &request);
 };
 
 // Installs a responder for the lifetime of the object (tests).

@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include "web/downloads.h"
+#include "web/webpage.h"
 
 WebView::WebView(QWidget *parent) : QWidget(parent)
 {
@@ -11,14 +15,23 @@ WebView::WebView(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView()
+{
+    // The page goes before its profile.
+    delete m_view;
+}
 
 void WebView::startEngine()
 {
     if (m_view)
         return;
+    // Off the record: nothing of a session (cookies, logins, cache) is
+    // kept after the program ends.
+    m_profile = new QWebEngineProfile(this);
+    new Downloads(m_profile, window());
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engine"));
+    m_view->setPage(new WebPage(m_profile, m_view));
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     if (m_pending)

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+class QWebEngineProfile;
 class QWebEngineView;
 
 // The embedded web view, with exactly the operations the window uses.
@@ -34,6 +35,7 @@ public:
     static QUrl urlFromAddress(const QString &address);
 
 private:
+    QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
     std::optional<QUrl> m_pending;
 };
