@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class AddressBook;
 class QComboBox;
 class TimerScheduler;
 class WebView;
@@ -70,4 +71,18 @@ private:
     QComboBox *m_cboURL = nullptr;
     StartPageList m_startPages;
     bool m_painted = false;
+
+    // ---- Address book ----
+public:
+    void Label20_Click();
+    void Command12_Click();
+    AddressBook *addressBook() const { return m_addressBook; }
+
+protected:
+    // A normal close writes the address book's pending change first.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setUpAddressBook();
+    AddressBook *m_addressBook = nullptr;
 };
