@@ -2,6 +2,7 @@
 
 #include "app/browserdesign.h"
 #include "controls/dialogs.h"
+#include "controls/iconfile.h"
 #include "controls/label.h"
 #include "controls/panel.h"
 #include "controls/picturebutton.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
@@ -29,7 +31,10 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
 
     setObjectName(QStringLiteral("browser"));
     setWindowTitle(BrowserText::Caption);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/browser.ico")));
+    QIcon icon;
+    for (const QImage &image : IconFile::read(QStringLiteral(":/assets/browser.ico")))
+        icon.addPixmap(QPixmap::fromImage(image));
+    setWindowIcon(icon);
     setFont(makeFont(DefaultFont));
     setAutoFillBackground(true);
     setBackColour(Colours::White.toQColor());
@@ -111,18 +116,22 @@ void BrowserWindow::setBackColour(const QColor &colour)
     setPalette(p);
 }
 
-void BrowserWindow::paintEvent(QPaintEvent *event)
+void BrowserWindow::showEvent(QShowEvent *event)
 {
-    QWidget::paintEvent(event);
-    if (!m_painted) {
-        m_painted = true;
-        // The splash is on screen: now the web engine may start.
-        QTimer::singleShot(0, m_web, &WebView::startEngine);
-    }
+    QWidget::showEvent(event);
+    if (!m_exposed && windowHandle())
+        windowHandle()->installEventFilter(this);
 }
 
 bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        // The window paints while it handles its first exposure; once that
+        // is done the splash is on screen and the web engine may start.
+        m_exposed = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, m_web, &WebView::startEngine);
+    }
     if (m_cboURL && watched == m_cboURL->lineEdit() && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

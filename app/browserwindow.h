@@ -57,7 +57,7 @@ public:
     void cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -70,7 +70,7 @@ private:
     WebView *m_web = nullptr;
     QComboBox *m_cboURL = nullptr;
     StartPageList m_startPages;
-    bool m_painted = false;
+    bool m_exposed = false;
 
     // ---- Address book ----
 public:

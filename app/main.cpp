@@ -1,5 +1,6 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
+#include "bench/firstpaint.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     BrowserWindow window;
+    if (qEnvironmentVariableIsSet("ORVEXA_BENCH_FIRST_PAINT"))
+        app.installEventFilter(new FirstPaintReporter(&app));
     window.show();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "controls/picturebutton.h"
 
+#include "controls/iconfile.h"
+
 #include <QImageReader>
 #include <QPainter>
 #include <QStyle>
@@ -50,23 +52,23 @@ QImage PictureButton::withMaskColourCleared(QImage image)
 
 QPixmap PictureButton::loadPicture(const QString &path)
 {
-    QImageReader reader(path);
-    QImage best;
+    QList<QImage> images;
+    if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
+        images = IconFile::read(path);
+    } else {
+        QImageReader reader(path);
+        images << reader.read();
+    }
     // Icon files hold several images; a button shows the standard 32 x 32
     // one, in the most colours it has.
-    for (int i = 0; i < qMax(1, reader.imageCount()); ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        QImage image = reader.read();
-        if (image.isNull())
-            continue;
-        auto score = [](const QImage &im) {
-            const bool standard = im.size() == QSize(32, 32);
-            return (standard ? 1 << 20 : 0) + im.width() * 64 + im.depth();
-        };
-        if (best.isNull() || score(image) > score(best))
+    auto score = [](const QImage &im) {
+        const bool standard = im.size() == QSize(32, 32);
+        return (standard ? 1 << 20 : 0) + im.width() * 64 + im.depth();
+    };
+    QImage best;
+    for (const QImage &image : std::as_const(images))
+        if (!image.isNull() && (best.isNull() || score(image) > score(best)))
             best = image;
-    }
     if (best.isNull())
         return {};
     return QPixmap::fromImage(withMaskColourCleared(best));

@@ -307,6 +307,10 @@ void TestBrowserWindow::splashBlocksClicksAndTab()
     }
     QTest::mouseClick(w.widget("opening"), Qt::LeftButton, {}, QPoint(80, 20));
     QCOMPARE(w.web->calls.size(), 1);
+    // The web engine starts once the splash is on screen, to load the
+    // start page unseen.
+    QTRY_VERIFY(w.web->engineStarted);
+    QVERIFY(!w.widget("opening")->isHidden());
 }
 
 void TestBrowserWindow::splashInRealTime()

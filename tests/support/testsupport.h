@@ -18,9 +18,10 @@ public:
     void GoForward() override { calls << QStringLiteral("GoForward"); }
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void Stop() override { calls << QStringLiteral("Stop"); }
-    void startEngine() override {} // never a real engine
+    void startEngine() override { engineStarted = true; } // never a real engine
 
     QStringList calls;
+    bool engineStarted = false;
 };
 
 // A data folder in a temporary directory, with the given start page list

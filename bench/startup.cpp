@@ -1,0 +1,226 @@
+// Start-up benchmark: time from process start to the first paint of the
+// window, CPU use during and after the splash, and the unique memory of the
+// whole process tree beside a minimal Qt WebEngine browser on the same page.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+struct ProcInfo
+{
+    qint64 ppid = 0;
+    qint64 cpuTicks = 0;
+};
+
+bool readProc(qint64 pid, ProcInfo &info)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    // The command name may hold blanks; the fields after it are fixed.
+    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13)
+        return false;
+    info.ppid = f[1].toLongLong();
+    info.cpuTicks = f[11].toLongLong() + f[12].toLongLong();
+    return true;
+}
+
+QList<qint64> processTree(qint64 root)
+{
+    QHash<qint64, qint64> parents;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        ProcInfo info;
+        if (ok && readProc(pid, info))
+            parents.insert(pid, info.ppid);
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == tree[i])
+                tree.append(it.key());
+    return tree;
+}
+
+qint64 treeCpuTicks(qint64 root)
+{
+    qint64 ticks = 0;
+    for (qint64 pid : processTree(root)) {
+        ProcInfo info;
+        if (readProc(pid, info))
+            ticks += info.cpuTicks;
+    }
+    return ticks;
+}
+
+// Unique (private) memory of the tree, in KiB.
+qint64 treeUniqueKiB(qint64 root)
+{
+    qint64 kib = 0;
+    for (qint64 pid : processTree(root)) {
+        QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                kib += line.simplified().split(' ').value(1).toLongLong();
+    }
+    return kib;
+}
+
+void stop(QProcess &process)
+{
+    const QList<qint64> tree = processTree(process.processId());
+    process.kill();
+    process.waitForFinished(10000);
+    for (qint64 pid : tree)
+        ::kill(pid_t(pid), SIGKILL);
+}
+
+QProcessEnvironment environment(const QString &dataHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEXA_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    return env;
+}
+
+// Milliseconds from starting the program to its first paint; -1 on failure.
+double firstPaintMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, args);
+    QByteArray err;
+    double ms = -1;
+    while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(50);
+        err += process.readAllStandardError();
+        if (err.contains("first-paint")) {
+            ms = clock.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    stop(process);
+    return ms;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+double cpuPercent(qint64 pid, int fromMs, int toMs, const QElapsedTimer &since)
+{
+    const double hz = double(sysconf(_SC_CLK_TCK));
+    while (since.elapsed() < fromMs)
+        QThread::msleep(10);
+    const qint64 t0 = treeCpuTicks(pid);
+    const qint64 w0 = since.elapsed();
+    while (since.elapsed() < toMs)
+        QThread::msleep(10);
+    const qint64 t1 = treeCpuTicks(pid);
+    const qint64 w1 = since.elapsed();
+    return 100.0 * (t1 - t0) / hz / ((w1 - w0) / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s BROWSER BAREWINDOW BAREWINDOW_LINKED MINIBROWSER [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const QString browser = QString::fromLocal8Bit(argv[1]);
+    const QString bare = QString::fromLocal8Bit(argv[2]);
+    const QString bareLinked = QString::fromLocal8Bit(argv[3]);
+    const QString mini = QString::fromLocal8Bit(argv[4]);
+    const int runs = argc > 5 ? atoi(argv[5]) : 9;
+
+    // One local page, the start page of the browser and the page of the
+    // minimal browser.
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath("orvexa"));
+    const QString pagePath = home.filePath("page.html");
+    QFile page(pagePath);
+    page.open(QIODevice::WriteOnly);
+    page.write("<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p></body></html>");
+    page.close();
+    const QString pageUrl = QStringLiteral("file://") + pagePath;
+    QFile urls(home.filePath("orvexa/urls.txt"));
+    urls.open(QIODevice::WriteOnly);
+    urls.write(pageUrl.toLatin1() + "\r\n");
+    urls.close();
+    const QProcessEnvironment env = environment(home.path());
+
+    std::printf("First paint, median of %d starts (ms):\n", runs);
+    struct Row { const char *name; QString program; QStringList args; };
+    const QList<Row> rows = {
+        {"bare Qt Widgets window (floor)", bare, {}},
+        {"bare window + web engine libraries linked", bareLinked, {}},
+        {"minimal Qt WebEngine browser", mini, {pageUrl}},
+        {"Orvexa's Christian Webbrowser", browser, {}},
+    };
+    QHash<QString, double> medians;
+    for (const Row &row : rows) {
+        QList<double> times;
+        for (int i = 0; i < runs; ++i)
+            times << firstPaintMs(row.program, row.args, env);
+        medians.insert(QString::fromLatin1(row.name), median(times));
+        std::printf("  %-45s %8.1f\n", row.name, median(times));
+        std::fflush(stdout);
+    }
+    const double floor = medians.value("bare Qt Widgets window (floor)");
+    std::printf("  browser / floor: %.2f   (library load: %.1f ms)\n",
+                medians.value("Orvexa's Christian Webbrowser") / floor,
+                medians.value("bare window + web engine libraries linked") - floor);
+
+    // CPU and memory of one run of the browser on the local page.
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer since;
+    since.start();
+    process.start(browser, {});
+    process.waitForStarted();
+    const qint64 pid = process.processId();
+    const double splashCpu = cpuPercent(pid, 500, 4900, since);
+    const double idleCpu = cpuPercent(pid, 6000, 16000, since);
+    const qint64 browserKiB = treeUniqueKiB(pid);
+    stop(process);
+    std::printf("CPU of the process tree (%% of one core):\n  during the splash (0.5-4.9 s) %.2f\n"
+                "  after the splash, idle (6-16 s) %.2f\n", splashCpu, idleCpu);
+
+    QProcess miniProcess;
+    miniProcess.setProcessEnvironment(env);
+    QElapsedTimer miniSince;
+    miniSince.start();
+    miniProcess.start(mini, {pageUrl});
+    miniProcess.waitForStarted();
+    while (miniSince.elapsed() < 16000)
+        QThread::msleep(50);
+    const qint64 miniKiB = treeUniqueKiB(miniProcess.processId());
+    stop(miniProcess);
+    std::printf("Unique memory of the process tree with the page loaded (MiB):\n"
+                "  minimal Qt WebEngine browser %.1f\n  Orvexa's Christian Webbrowser %.1f  (%+.1f %%)\n",
+                miniKiB / 1024.0, browserKiB / 1024.0, 100.0 * (browserKiB - miniKiB) / qMax<qint64>(1, miniKiB));
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Prints start-up time, idle CPU and memory figures of the browser beside a
+# bare Qt window and a minimal Qt WebEngine browser, on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh >/dev/null
+. scripts/env.sh
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+b=build
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$b/bench/bench_startup" "$b/orvexa" "$b/bench/bench_barewindow" "$b/bench/bench_barewindow_linked" \
+  "$b/bench/bench_minibrowser" "${1:-9}"
