@@ -119,6 +119,7 @@ public:
         window->show();
         QTest::mouseClick(get<Label>("Label20"), Qt::LeftButton);
     }
+    ~BookWindow() { window.reset(); } // while its messages are still answered
 
     template<typename T>
     T *get(const char *name) const { return window->controls().get<T>(QString::fromLatin1(name)); }
@@ -600,8 +601,8 @@ void TestAddressBook::refusedWrites()
     QCOMPARE(w->messages.size(), 1);
     QCOMPARE(w->messages[0].icon, QMessageBox::Critical);
     QVERIFY2(w->messages[0].text.contains(message), qPrintable(w->messages[0].text));
-    // The window waits for a lock about a second, not for long.
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    // A lock holds the window for about a second, not for the driver's default five.
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
 
     // Nothing lost: the typed text stays, the row stays current and unchanged.
     QCOMPARE(w->texts(), (QStringList{typed, "at Ann", "", "m@example.org", ""}));
