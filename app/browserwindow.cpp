@@ -4,9 +4,11 @@
 #include "controls/dialogs.h"
 #include "controls/iconfile.h"
 #include "controls/label.h"
+#include "controls/optionbutton.h"
 #include "controls/panel.h"
 #include "controls/picturebutton.h"
 #include "controls/timer.h"
+#include "editor/printservice.h"
 #include "editor/richtextbox.h"
 #include "panels/addressbook.h"
 #include "panels/addressbookdesign.h"
@@ -15,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -28,6 +31,12 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
         m_options.dataFolder = defaultDataFolder();
     if (!m_options.random)
         m_options.random = timeOfDayRandom();
+    if (!m_options.quit)
+        m_options.quit = [] { QCoreApplication::exit(0); };
+    if (!m_options.printService) {
+        m_ownPrintService = std::make_unique<PrintService>();
+        m_options.printService = m_ownPrintService.get();
+    }
 
     setObjectName(QStringLiteral("browser"));
     setWindowTitle(BrowserText::Caption);
@@ -76,7 +85,7 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
         return m_cboURL;
     }
     case ControlKind::RichTextBox: {
-        auto *editor = new RichTextBox(parent);
+        auto *editor = m_textbox = new RichTextBox(parent);
         QPalette p = editor->palette();
         p.setColor(QPalette::Base, d.back.value_or(ColourRole::WindowBackground).toQColor());
         editor->setPalette(p);
@@ -107,6 +116,38 @@ void BrowserWindow::connectHandlers()
     onClick("cmdhome", &BrowserWindow::cmdhome_Click);
     onClick("cmdopen", &BrowserWindow::cmdopen_Click);
     onClick("go", &BrowserWindow::go_Click);
+
+    auto onLabelClick = [this](const char *name, void (BrowserWindow::*handler)()) {
+        connect(m_controls.get<Label>(QString::fromLatin1(name)), &Label::clicked, this, handler);
+    };
+    onLabelClick("launch2", &BrowserWindow::launch2_Click);
+    onLabelClick("launch1", &BrowserWindow::launch1_Click);
+
+    onClick("cmdtime", &BrowserWindow::cmdtime_Click);
+    onTick("Timer1", &BrowserWindow::Timer1_Timer);
+    onTick("Timer2", &BrowserWindow::Timer2_Timer);
+    onTick("Timer3", &BrowserWindow::Timer3_Timer);
+    onTick("Timer4", &BrowserWindow::Timer4_Timer);
+    onLabelClick("credits", &BrowserWindow::credits_Click);
+    onClick("cmdexit", &BrowserWindow::cmdexit_Click);
+
+    onClick("Command1", &BrowserWindow::Command1_Click);
+    onClick("Command2", &BrowserWindow::Command2_Click);
+    onClick("Command3", &BrowserWindow::Command3_Click);
+    onClick("Command5", &BrowserWindow::Command5_Click);
+    onClick("Command4", &BrowserWindow::Command4_Click);
+    // The size buttons are the only option buttons on the window: one group.
+    m_sizes = new OptionGroup(this);
+    const QList<QPair<const char *, void (BrowserWindow::*)()>> sizes = {
+        {"Option1", &BrowserWindow::Option1_Click}, {"Option2", &BrowserWindow::Option2_Click},
+        {"Option3", &BrowserWindow::Option3_Click}, {"Option4", &BrowserWindow::Option4_Click},
+        {"Option5", &BrowserWindow::Option5_Click}, {"Option6", &BrowserWindow::Option6_Click},
+        {"Option7", &BrowserWindow::Option7_Click}, {"Option8", &BrowserWindow::Option8_Click}};
+    for (const auto &[name, handler] : sizes) {
+        auto *option = m_controls.get<OptionButton>(QString::fromLatin1(name));
+        m_sizes->addButton(option);
+        connect(option, &QAbstractButton::clicked, this, handler);
+    }
 }
 
 void BrowserWindow::setBackColour(const QColor &colour)

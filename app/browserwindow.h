@@ -5,9 +5,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class AddressBook;
 class QComboBox;
+class OptionGroup;
+class PrintService;
+class RichTextBox;
 class TimerScheduler;
 class WebView;
 
@@ -21,6 +25,10 @@ struct BrowserOptions
     std::function<WebView *(QWidget *parent)> makeWebView;
     // The start page draw in [0, 1); seeded from the time of day when not set.
     std::function<float()> random;
+    // Ends the program for "Exit"; leaves the event loop when not set.
+    std::function<void()> quit;
+    // The printer service; the system's default printer when null.
+    PrintService *printService = nullptr;
 };
 
 // The main window: every control of the design, and every handler.
@@ -56,6 +64,34 @@ public:
     void go_Click();
     void cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
+    // Display modes
+    void launch2_Click();
+    void launch1_Click();
+
+    // Clock, logo blink, credits and exit
+    void cmdtime_Click();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void credits_Click();
+    void cmdexit_Click();
+
+    // Word processor
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Option5_Click();
+    void Option6_Click();
+    void Option7_Click();
+    void Option8_Click();
+    void Command4_Click();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,11 +100,16 @@ private:
     QWidget *makeSpecialControl(const ControlDesign &design, QWidget *parent);
     void connectHandlers();
     void setBackColour(const QColor &colour);
+    void writeStyles(bool bold, bool italic, bool strikeThru, bool underline);
+    bool printerinstalled();
 
     BrowserOptions m_options;
     Controls m_controls;
     WebView *m_web = nullptr;
     QComboBox *m_cboURL = nullptr;
+    RichTextBox *m_textbox = nullptr;
+    OptionGroup *m_sizes = nullptr;
+    std::unique_ptr<PrintService> m_ownPrintService;
     StartPageList m_startPages;
     bool m_exposed = false;
 

@@ -3,6 +3,8 @@
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
+    // Tab moves on through the window's tab order, as in the other controls.
+    setTabChangesFocus(true);
 }
 
 void RichTextBox::setSelBold(bool on)

@@ -34,25 +34,6 @@ bool isOfKind(QObject *object, ControlKind kind)
     }
 }
 
-// The controls shown directly on the window, by name.
-QStringList shownOnWindow(const TestWindow &w)
-{
-    QStringList names;
-    for (QWidget *child : w.window().findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!child->isHidden())
-            names << child->objectName();
-    names.sort();
-    return names;
-}
-
-const QStringList BrowserModeSet = [] {
-    QStringList s{"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit",
-                  "go", "comstop", "address", "cboURL", "credits", "christian", "label1", "ovx0", "ovx1", "Wweb",
-                  "site1", "list", "add", "getwebsite", "prayerclick", "Label20", "launch2"};
-    s.sort();
-    return s;
-}();
-
 int stackIndex(QWidget *w)
 {
     return int(w->parentWidget()->children().indexOf(w)); // higher is nearer the top
@@ -245,18 +226,18 @@ void TestBrowserWindow::splashTickByTick()
     QCOMPARE(messages, QStringList{Dialogs::AppTitle + "|" + BrowserText::Welcome + "|"
                                    + QString::number(QMessageBox::Information)});
     QVERIFY(!w.timer("Timer7")->isEnabled());
-    QCOMPARE(shownOnWindow(w), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
+    QCOMPARE(w.shownOnWindow(), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
     QVERIFY(!w.timer("Timer3")->isEnabled());
     QVERIFY(!w.timer("Timer4")->isEnabled());
 
     w.clock.advanceTo(4999);
     QCOMPARE(messages.size(), 1);
     QVERIFY(!w.widget("opening")->isHidden());
-    QCOMPARE(shownOnWindow(w), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
+    QCOMPARE(w.shownOnWindow(), (QStringList{"Label20", "label1", "opening", "prayerclick"}));
 
     w.clock.advanceTo(5000);
     QVERIFY(w.widget("opening")->isHidden());
-    QCOMPARE(shownOnWindow(w), BrowserModeSet);
+    QCOMPARE(w.shownOnWindow(), browserModeSet());
     for (const char *t : {"Timer5", "Timer6", "Timer1", "Timer2"})
         QVERIFY2(!w.timer(t)->isEnabled(), t);
     QVERIFY(w.timer("Timer3")->isEnabled());
@@ -286,7 +267,10 @@ void TestBrowserWindow::welcomeLeftOpenPastSplash()
     QCOMPARE(shown, 1);
     QVERIFY(splashEndedBehindBox);
     QVERIFY(!w.timer("Timer7")->isEnabled());
-    QCOMPARE(shownOnWindow(w), BrowserModeSet);
+    // By now the logo blinks: one of its two pictures is shown.
+    QStringList expected = browserModeSet();
+    expected.removeOne(w.widget("ovx0")->isHidden() ? "ovx0" : "ovx1");
+    QCOMPARE(w.shownOnWindow(), expected);
 }
 
 void TestBrowserWindow::splashBlocksClicksAndTab()

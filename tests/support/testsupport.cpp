@@ -56,7 +56,7 @@ void setUpTestApplication()
 
 #include "controls/dialogs.h"
 
-TestWindow::TestWindow(const QByteArray &startPages, float draw)
+TestWindow::TestWindow(const QByteArray &startPages, float draw, const std::function<void(BrowserOptions &)> &adjust)
 {
     data.writeStartPages(startPages);
     BrowserOptions options;
@@ -64,6 +64,8 @@ TestWindow::TestWindow(const QByteArray &startPages, float draw)
     options.scheduler = &clock;
     options.makeWebView = [this](QWidget *parent) { return web = new RecordingWebView(parent); };
     options.random = [draw] { return draw; };
+    if (adjust)
+        adjust(options);
     m_window = std::make_unique<BrowserWindow>(options);
 }
 
@@ -73,4 +75,32 @@ void TestWindow::endSplash()
 {
     ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
     clock.advanceTo(qMax<qint64>(clock.now(), 5000));
+}
+
+QStringList TestWindow::shownOnWindow() const
+{
+    QStringList names;
+    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden())
+            names << child->objectName();
+    names.sort();
+    return names;
+}
+
+QStringList browserModeSet()
+{
+    QStringList s{"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit",
+                  "go",      "comstop",    "address", "cboURL",  "credits",    "christian", "label1", "ovx0",
+                  "ovx1",    "Wweb",       "site1",   "list",    "add",        "getwebsite", "prayerclick",
+                  "Label20", "launch2"};
+    s.sort();
+    return s;
+}
+
+QStringList wordProcessorModeSet()
+{
+    QStringList s{"textbox", "Command1", "Command2", "Command3", "Command5", "Command4", "Option1", "Option2",
+                  "Option3", "Option4",  "Option5",  "Option6",  "Option7",  "Option8",  "launch1"};
+    s.sort();
+    return s;
 }

@@ -58,7 +58,7 @@ class TestWindow
 {
 public:
     explicit TestWindow(const QByteArray &startPages = QByteArrayLiteral("http://start.example/\r\n"),
-                        float draw = 0.0f);
+                        float draw = 0.0f, const std::function<void(BrowserOptions &)> &adjust = {});
     ~TestWindow();
 
     BrowserWindow *operator->() const { return m_window.get(); }
@@ -70,6 +70,8 @@ public:
 
     // Runs the splash to its end (welcome box answered).
     void endSplash();
+    // The controls shown directly on the window, by name, sorted.
+    QStringList shownOnWindow() const;
 
     TestDataFolder data;
     ManualTimerScheduler clock;
@@ -78,3 +80,7 @@ public:
 private:
     std::unique_ptr<BrowserWindow> m_window;
 };
+
+// The controls each display mode shows directly on the window, sorted.
+QStringList browserModeSet();
+QStringList wordProcessorModeSet();

@@ -1,0 +1,65 @@
+#include "editor/printservice.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cups/cups.h>
+
+QString PrintService::defaultPrinterName() const
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? QString() : info.printerName();
+}
+
+namespace {
+
+// Lays the text out on the printer's pages: the document's page is the
+// printable area, so nothing is added around it (no margins, no page numbers).
+bool layOut(const QString &text, QPrinter &printer)
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 12));
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    document.setPageSize(QSizeF(printer.width(), printer.height()));
+    document.print(&printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+} // namespace
+
+QString PrintService::printText(const QString &text)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return QStringLiteral("there is no default printer any more.");
+
+    // The job is made as a PDF file, which CUPS takes as it is, and handed
+    // over in one call, so that a refusal comes back with CUPS's reason.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("no room for the print job (%1).").arg(dir.errorString());
+    const QString path = dir.filePath(QStringLiteral("document.pdf"));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(QStringLiteral("Orvexa's Christian Webbrowser document"));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    if (!layOut(text, printer))
+        return QStringLiteral("the print job could not be made.");
+
+    const QByteArray name = info.printerName().toUtf8();
+    const int job = cupsPrintFile(name.constData(), QFile::encodeName(path).constData(),
+                                  "Orvexa's Christian Webbrowser document", 0, nullptr);
+    if (job == 0)
+        return QString::fromUtf8(cupsLastErrorString());
+    return {};
+}

@@ -1,0 +1,154 @@
+// Printing through the print button to a real CUPS queue (cups-pdf), read
+// back with pdftotext.
+#include "controls/dialogs.h"
+#include "editor/richtextbox.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+QDir pdfFolder() { return QDir(QDir::homePath() + "/PDF"); }
+
+QStringList pdfs()
+{
+    return pdfFolder().entryList({"*.pdf"}, QDir::Files, QDir::Name);
+}
+
+// cups-pdf writes the file before it is complete: wait for an empty queue.
+bool waitForQueue()
+{
+    for (int i = 0; i < 600; ++i) {
+        if (run("lpstat", {"-o"}).trimmed().isEmpty())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void printsLongDocumentAsOneJob();
+    void printsEmptyDocument();
+    void refusedJobSaysWhy();
+
+private:
+    QString m_queue;
+    QStringList printAndCollect(TestWindow &w, QList<Dialogs::Request> &requests);
+};
+
+void TestPrinting::initTestCase()
+{
+    setUpTestApplication();
+    QFile state(qEnvironmentVariable("ORVEXA_CUPS_STATE"));
+    if (!state.open(QIODevice::ReadOnly))
+        QSKIP("the CUPS set-up did not run (editor_cups_start)");
+    const QString line = QString::fromLocal8Bit(state.readAll()).trimmed();
+    if (!line.startsWith("ok "))
+        QSKIP(qPrintable("CUPS is not available: " + line.mid(5)));
+    m_queue = line.mid(3);
+}
+
+QStringList TestPrinting::printAndCollect(TestWindow &w, QList<Dialogs::Request> &requests)
+{
+    const QStringList before = pdfs();
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        requests << r;
+        return QString();
+    });
+    QTest::mouseClick(w.widget("Command4"), Qt::LeftButton);
+    if (!waitForQueue())
+        return {QStringLiteral("the queue did not empty")};
+    QStringList added;
+    for (const QString &f : pdfs())
+        if (!before.contains(f))
+            added << pdfFolder().filePath(f);
+    return added;
+}
+
+void TestPrinting::printsLongDocumentAsOneJob()
+{
+    TestWindow w;
+    w.endSplash();
+    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    auto *editor = w.get<RichTextBox>("textbox");
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Line %1 of the letter").arg(i, 3, 10, QChar('0'));
+    // A line far wider than the page is wrapped, not cut off.
+    lines.insert(10, QStringLiteral("Wide ") + QStringList(QList<QString>(60, QStringLiteral("word"))).join(' ') + " end");
+    editor->setPlainText(lines.join('\n'));
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    editor->setTextCursor(all);
+    QTest::mouseClick(w.widget("Command1"), Qt::LeftButton); // formatting is not printed
+    QTest::mouseClick(w.widget("Option8"), Qt::LeftButton);
+    const QString document = editor->toHtml();
+
+    QList<Dialogs::Request> requests;
+    const QStringList jobs = printAndCollect(w, requests);
+    QVERIFY2(requests.isEmpty(), requests.isEmpty() ? "" : qPrintable(requests[0].text));
+    QCOMPARE(jobs.size(), 1);
+    const QString text = run("pdftotext", {"-layout", jobs[0], "-"});
+    QVERIFY2(text.count('\f') >= 2, "more than one page");
+    const QString flat = text.simplified();
+    qsizetype at = 0;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.startsWith("Wide"))
+            continue;
+        const qsizetype found = flat.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable("missing or out of order: " + line));
+        at = found + line.size();
+    }
+    QVERIFY(flat.contains("Wide word word"));
+    QVERIFY(flat.contains("word end"));
+    QCOMPARE(flat.count("word"), 60);
+    QCOMPARE(editor->toHtml(), document);
+}
+
+void TestPrinting::printsEmptyDocument()
+{
+    TestWindow w;
+    w.endSplash();
+    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QList<Dialogs::Request> requests;
+    const QStringList jobs = printAndCollect(w, requests);
+    QVERIFY(requests.isEmpty());
+    QCOMPARE(jobs.size(), 1);
+}
+
+void TestPrinting::refusedJobSaysWhy()
+{
+    TestWindow w;
+    w.endSplash();
+    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    w.get<RichTextBox>("textbox")->setPlainText("kept");
+    run("cupsreject", {m_queue});
+    QList<Dialogs::Request> requests;
+    const QStringList jobs = printAndCollect(w, requests);
+    run("cupsaccept", {m_queue});
+    QCOMPARE(jobs.size(), 0);
+    QCOMPARE(requests.size(), 1);
+    QVERIFY2(requests[0].text.startsWith("The document could not be printed: "), qPrintable(requests[0].text));
+    QVERIFY(requests[0].text.size() > QStringLiteral("The document could not be printed: ").size() + 5);
+    QCOMPARE(w.get<RichTextBox>("textbox")->toPlainText(), QStringLiteral("kept"));
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
