@@ -115,6 +115,7 @@ public:
         options.dataFolder = dataFolder;
         options.scheduler = &clock;
         options.makeWebView = [this](QWidget *parent) { return web = new RecordingWebView(parent); };
+        options.quit = [this] { quit = true; };
         window = std::make_unique<BrowserWindow>(options);
         window->show();
         QTest::mouseClick(get<Label>("Label20"), Qt::LeftButton);
@@ -149,6 +150,7 @@ public:
     QList<Dialogs::Request> messages;
     ManualTimerScheduler clock;
     RecordingWebView *web = nullptr;
+    bool quit = false; // "Exit" asked the program to end
     std::unique_ptr<BrowserWindow> window;
 
 private:
@@ -441,10 +443,13 @@ void TestAddressBook::endingTheProgram()
     auto w = std::make_unique<BookWindow>(data.path());
     w->type(0, "Mary");
     QTest::mouseClick(w->get<PictureButton>("Command12"), Qt::LeftButton); // pending while hidden, too
-    if (closeBox)
+    if (closeBox) {
         QVERIFY(w->window->close());
-    // "Exit" ends the program without closing the window.
-    w.reset();
+    } else {
+        QTest::mouseClick(w->get<PictureButton>("cmdexit"), Qt::LeftButton);
+        QVERIFY(w->quit);
+    }
+    w.reset(); // the program ends
     QCOMPARE(OtherProgram(data.bookPath()).names(), (QStringList{stored, "'Ben'"}));
 }
 
