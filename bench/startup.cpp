@@ -205,9 +205,21 @@ int main(int argc, char *argv[])
     const double splashCpu = cpuPercent(pid, 500, 4900, since);
     const double idleCpu = cpuPercent(pid, 6000, 16000, since);
     const qint64 browserKiB = treeUniqueKiB(pid);
+
+    // Real clicks on a virtual display: close the welcome box, press "Time",
+    // then switch to the word processor (the window lies at the top left).
+    auto xdotool = [](const QStringList &args) { QProcess::execute(QStringLiteral("xdotool"), args); };
+    xdotool({"key", "Return"});
+    QThread::msleep(300);
+    xdotool({"mousemove", "436", "28", "click", "1"});
+    const double clockCpu = cpuPercent(pid, 17000, 27000, since);
+    xdotool({"mousemove", "250", "390", "click", "1"});
+    const double wordCpu = cpuPercent(pid, 28000, 38000, since);
     stop(process);
     std::printf("CPU of the process tree (%% of one core):\n  during the splash (0.5-4.9 s) %.2f\n"
-                "  after the splash, idle (6-16 s) %.2f\n", splashCpu, idleCpu);
+                "  after the splash, idle (6-16 s) %.2f\n  with the clock running (10 s) %.2f\n"
+                "  in word processor mode, clock running (10 s) %.2f\n",
+                splashCpu, idleCpu, clockCpu, wordCpu);
 
     QProcess miniProcess;
     miniProcess.setProcessEnvironment(env);

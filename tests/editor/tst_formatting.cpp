@@ -1,0 +1,187 @@
+#include "controls/optionbutton.h"
+#include "editor/richtextbox.h"
+#include "support/testsupport.h"
+
+#include <QTest>
+
+namespace {
+
+struct Styles
+{
+    bool bold = false, italic = false, strike = false, underline = false;
+    static Styles of(const QTextCharFormat &f)
+    {
+        return {f.fontWeight() >= QFont::Bold, f.fontItalic(), f.fontStrikeOut(), f.fontUnderline()};
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1%2%3%4").arg(bold ? "B" : "-", italic ? "I" : "-", strike ? "S" : "-", underline ? "U" : "-");
+    }
+};
+
+QTextCharFormat formatOf(const Styles &s, int points = 0)
+{
+    QTextCharFormat f;
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setFontStrikeOut(s.strike);
+    f.setFontUnderline(s.underline);
+    if (points)
+        f.setFontPointSize(points);
+    return f;
+}
+
+// The format of the character at position pos (0-based).
+QTextCharFormat charAt(RichTextBox *editor, int pos)
+{
+    QTextCursor c(editor->document());
+    c.setPosition(pos + 1);
+    return c.charFormat();
+}
+
+Styles parse(const QString &s)
+{
+    return {s.contains('B'), s.contains('I'), s.contains('S'), s.contains('U')};
+}
+
+} // namespace
+
+class TestFormatting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void styleButtonsAreExclusive_data();
+    void styleButtonsAreExclusive();
+    void sizeOverMixedSelection_data();
+    void sizeOverMixedSelection();
+    void buttonsKeepFocusAndSelection();
+
+private:
+    struct Editor
+    {
+        TestWindow w;
+        RichTextBox *editor;
+        Editor() { open(); }
+        void open()
+        {
+            w.endSplash();
+            w->show();
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+            QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+            editor = w.get<RichTextBox>("textbox");
+        }
+    };
+};
+
+void TestFormatting::styleButtonsAreExclusive_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("result");
+    const QList<QPair<QString, QString>> buttons = {{"Command1", "B"}, {"Command2", "I"}, {"Command3", "U"}, {"Command5", "S"}};
+    for (const QString start : {"", "B", "IU", "BISU"})
+        for (const auto &[button, style] : buttons)
+            QTest::addRow("%s on '%s'", qPrintable(style), qPrintable(start)) << start << button << style;
+}
+
+void TestFormatting::styleButtonsAreExclusive()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+    Editor e;
+    RichTextBox *editor = e.editor;
+
+    // On a selection: the selected characters take exactly one style; the
+    // rest keep theirs; face and size stay.
+    editor->setPlainText("Hello world");
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(formatOf(parse(start), 20));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
+    QTest::mouseClick(e.w.widget(button), Qt::LeftButton); // not a toggle
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(Styles::of(charAt(editor, i)).text(), parse(result).text());
+        QCOMPARE(charAt(editor, i).fontPointSize(), 20.0);
+    }
+    QCOMPARE(Styles::of(charAt(editor, 7)).text(), parse(start).text());
+
+    // At the insertion point: what is typed next takes it; nothing there changes.
+    c.setPosition(11);
+    editor->setTextCursor(c);
+    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
+    QCOMPARE(Styles::of(charAt(editor, 10)).text(), parse(start).text());
+    editor->setFocus();
+    QTest::keyClicks(editor, "X");
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Hello worldX"));
+    QCOMPARE(Styles::of(charAt(editor, 11)).text(), parse(result).text());
+}
+
+void TestFormatting::sizeOverMixedSelection_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("points");
+    const QList<QPair<QString, int>> sizes = {{"Option1", 8},  {"Option2", 12}, {"Option3", 14}, {"Option4", 16},
+                                              {"Option5", 18}, {"Option6", 24}, {"Option7", 40}, {"Option8", 72}};
+    for (const auto &[button, points] : sizes)
+        QTest::addRow("%d", points) << button << points;
+}
+
+void TestFormatting::sizeOverMixedSelection()
+{
+    QFETCH(QString, button);
+    QFETCH(int, points);
+    Editor e;
+    RichTextBox *editor = e.editor;
+    editor->setPlainText("aaaa bbbb cccc");
+    QTextCursor c(editor->document());
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(formatOf({.bold = true}, 10));
+    c.setPosition(5);
+    c.setPosition(9, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(formatOf({.italic = true, .underline = true}, 30));
+    c.setPosition(0);
+    c.setPosition(14, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+
+    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(charAt(editor, i).fontPointSize(), double(points));
+    QCOMPARE(Styles::of(charAt(editor, 1)).text(), QStringLiteral("B---"));
+    QCOMPARE(Styles::of(charAt(editor, 6)).text(), QStringLiteral("-I-U"));
+    QVERIFY(e.w.get<OptionButton>(button)->isChecked());
+}
+
+void TestFormatting::buttonsKeepFocusAndSelection()
+{
+    Editor e;
+    RichTextBox *editor = e.editor;
+    editor->setPlainText("small BIG");
+    QTextCursor c(editor->document());
+    c.setPosition(6);
+    c.setPosition(9, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    QTest::mouseClick(e.w.widget("Option8"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), e.w.widget("Option8"));
+    QTest::mouseClick(e.w.widget("Command2"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), e.w.widget("Command2"));
+
+    // "8" clears the size selected before; moving the caret changes no button.
+    QTest::mouseClick(e.w.widget("Option1"), Qt::LeftButton);
+    QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
+    QVERIFY(!e.w.get<OptionButton>("Option8")->isChecked());
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Home);
+    QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
+    QVERIFY(!e.w.get<QAbstractButton>("Command1")->isChecked());
+}
+
+QTEST_MAIN(TestFormatting)
+#include "tst_formatting.moc"
