@@ -10,9 +10,12 @@
 #include "controls/timer.h"
 #include "editor/printservice.h"
 #include "editor/richtextbox.h"
+#include "panels/addressbook.h"
+#include "panels/addressbookdesign.h"
 #include "web/addresses.h"
 #include "web/webview.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -51,10 +54,12 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     m_controls.build(browserDesign(), this, m_options.scheduler,
                      [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
     m_controls.build(splashDesign(), m_controls.widget(QStringLiteral("opening")), m_options.scheduler);
+    setUpAddressBook();
     m_controls.applyTabOrder();
     connectHandlers();
 
     Form_Load();
+    m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -251,4 +256,37 @@ void BrowserWindow::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == 13)
         m_web->Navigate(m_cboURL->currentText());
+}
+
+// ---- Address book -----------------------------------------------------
+
+void BrowserWindow::setUpAddressBook()
+{
+    m_controls.build(addressBookDesign(), m_controls.widget(QStringLiteral("addressbox")), m_options.scheduler,
+                     &makeAddressBookControl);
+    m_addressBook = new AddressBook(m_controls, this);
+    connect(m_controls.get<Label>(QStringLiteral("Label20")), &Label::clicked, this, &BrowserWindow::Label20_Click);
+    connect(m_controls.get<PictureButton>(QStringLiteral("Command12")), &QAbstractButton::clicked, this,
+            &BrowserWindow::Command12_Click);
+}
+
+void BrowserWindow::Label20_Click()
+{
+    m_controls.show({"addressbox"});
+}
+
+void BrowserWindow::Command12_Click()
+{
+    // Hiding writes nothing: a pending change waits in the boxes.
+    m_controls.hide({"addressbox"});
+}
+
+void BrowserWindow::closeEvent(QCloseEvent *event)
+{
+    // A change that cannot be written keeps the window open with its text.
+    if (!m_addressBook->writeBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

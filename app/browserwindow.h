@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class AddressBook;
 class QComboBox;
 class OptionGroup;
 class PrintService;
@@ -111,4 +112,18 @@ private:
     std::unique_ptr<PrintService> m_ownPrintService;
     StartPageList m_startPages;
     bool m_exposed = false;
+
+    // ---- Address book ----
+public:
+    void Label20_Click();
+    void Command12_Click();
+    AddressBook *addressBook() const { return m_addressBook; }
+
+protected:
+    // A normal close writes the address book's pending change first.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setUpAddressBook();
+    AddressBook *m_addressBook = nullptr;
 };

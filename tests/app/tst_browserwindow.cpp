@@ -200,7 +200,10 @@ void TestBrowserWindow::formLoadWithoutListStillStarts()
     options.scheduler = &w.clock;
     RecordingWebView *web = nullptr;
     options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    int messages = 0; // the address book's, which is missing as well
+    ScopedDialogResponder answer([&](const Dialogs::Request &) { return ++messages, QString(); });
     BrowserWindow window(options);
+    QCOMPARE(messages, 1);
     QVERIFY(web->calls.isEmpty());
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(!window.controls().timer("Timer1")->isEnabled());

@@ -3,8 +3,39 @@
 #include "app/appsetup.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
-TestDataFolder::TestDataFolder() = default;
+TestDataFolder::TestDataFolder()
+{
+    writeBook(PreparedBook);
+}
+
+const QStringList TestDataFolder::PreparedBook = {
+    QStringLiteral("CREATE TABLE book (id INTEGER PRIMARY KEY, \"Name\" TEXT, \"Address\" TEXT, "
+                   "\"Telephone#\" TEXT, \"Email Address\" TEXT, \"Website Address\" TEXT)"),
+    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 92) "
+                   "INSERT INTO book (\"Name\", \"Address\", \"Telephone#\", \"Email Address\", "
+                   "\"Website Address\") SELECT '', '', '', '', '' FROM n"),
+};
+
+void TestDataFolder::writeBook(const QStringList &statements) const
+{
+    QFile::remove(bookPath());
+    const QString connection = QStringLiteral("test-book-writer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(bookPath());
+        if (!db.open())
+            qFatal("cannot create %s: %s", qPrintable(bookPath()), qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        for (const QString &statement : statements)
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
 
 void TestDataFolder::writeStartPages(const QByteArray &bytes) const
 {

@@ -24,7 +24,8 @@ public:
     bool engineStarted = false;
 };
 
-// A data folder in a temporary directory, with the given start page list.
+// A data folder in a temporary directory, with the given start page list
+// and, from the start, an address book as the preparation step makes it.
 class TestDataFolder
 {
 public:
@@ -32,6 +33,12 @@ public:
     QString path() const { return m_dir.path(); }
     void writeStartPages(const QByteArray &bytes) const;
     void writeFile(const QString &name, const QByteArray &bytes) const;
+
+    QString bookPath() const { return m_dir.filePath(QStringLiteral("db1.sqlite")); }
+    // Replaces the address book with a new SQLite file made by the statements.
+    void writeBook(const QStringList &statements) const;
+    // Table book with an integer key and the five text fields, and 92 empty rows.
+    static const QStringList PreparedBook;
 
 private:
     QTemporaryDir m_dir;

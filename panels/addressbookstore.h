@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <bitset>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+// The one door to the address book's database: an SQLite file with table
+// "book". Rows come in the engine's own order (by rowid) and are named by
+// their key, never by their values, so that a write changes exactly the
+// current row even where many rows hold the same text. Only the current
+// row's key and fields are held, so paging costs the same on any size of
+// book.
+class AddressBookStore
+{
+public:
+    static constexpr int FieldCount = 5;
+    using Entry = std::array<QString, FieldCount>;
+    using FieldSet = std::bitset<FieldCount>;
+    enum class Move { First, Previous, Next, Last };
+
+    // The fields, in the order of the panel's boxes.
+    static const std::array<QString, FieldCount> &fieldNames();
+
+    AddressBookStore();
+    ~AddressBookStore();
+    AddressBookStore(const AddressBookStore &) = delete;
+    AddressBookStore &operator=(const AddressBookStore &) = delete;
+
+    // Opens an existing book for reading and writing, shared with other
+    // programs, and makes its first row current. Never creates the file.
+    bool open(const QString &path);
+    bool isOpen() const { return m_open; }
+
+    bool hasCurrent() const { return m_key.has_value(); }
+    std::optional<qint64> currentKey() const { return m_key; }
+    // The current row's fields as last read or written; a field without a
+    // value is empty.
+    const Entry &current() const { return m_entry; }
+
+    // Moves, staying on the first or last row at the ends, and reads the row
+    // that is then current. On a refusal nothing changes.
+    bool move(Move move);
+    // Writes the given fields of the current row in one update.
+    bool write(const Entry &values, FieldSet fields);
+
+    // The engine's own text for the last refusal.
+    QString errorText() const { return m_error; }
+
+private:
+    struct Queries;
+    bool fail(const QString &error);
+    // Runs one of the row queries: true with the row read, false when it
+    // found none, nothing when the engine refused.
+    std::optional<bool> fetch(QSqlQuery &query, std::optional<qint64> key);
+    void close();
+
+    const QString m_connection;
+    std::unique_ptr<Queries> m_queries;
+    bool m_open = false;
+    std::optional<qint64> m_key;
+    Entry m_entry;
+    QString m_error;
+};
