@@ -11,20 +11,21 @@
 const QString Dialogs::AppTitle = QStringLiteral("Orvexa's Christian Webbrowser");
 
 namespace {
-Dialogs::Responder &responder()
+Dialogs::Responder &installed()
 {
     static Dialogs::Responder r;
     return r;
 }
 }
 
-void Dialogs::setResponder(Responder r) { responder() = std::move(r); }
-bool Dialogs::hasResponder() { return bool(responder()); }
+void Dialogs::setResponder(Responder r) { installed() = std::move(r); }
+Dialogs::Responder Dialogs::responder() { return installed(); }
+bool Dialogs::hasResponder() { return bool(installed()); }
 
 Dialogs::Answer Dialogs::respond(const Request &request)
 {
     // Copy first: a responder may replace itself while it runs.
-    Responder r = responder();
+    Responder r = installed();
     return r ? r(request) : Answer::cancel();
 }
 

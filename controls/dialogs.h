@@ -62,6 +62,7 @@ public:
     static std::optional<std::pair<QString, QString>> login(QWidget *parent, const QString &text);
 
     static void setResponder(Responder responder);
+    static Responder responder();
     static bool hasResponder();
     static Answer respond(const Request &request);
 };
@@ -70,8 +71,14 @@ public:
 class ScopedDialogResponder
 {
 public:
-    explicit ScopedDialogResponder(Dialogs::Responder responder) { Dialogs::setResponder(std::move(responder)); }
-    ~ScopedDialogResponder() { Dialogs::setResponder({}); }
+    explicit ScopedDialogResponder(Dialogs::Responder responder) : m_previous(Dialogs::responder())
+    {
+        Dialogs::setResponder(std::move(responder));
+    }
+    ~ScopedDialogResponder() { Dialogs::setResponder(std::move(m_previous)); }
     ScopedDialogResponder(const ScopedDialogResponder &) = delete;
     ScopedDialogResponder &operator=(const ScopedDialogResponder &) = delete;
+
+private:
+    Dialogs::Responder m_previous;
 };

@@ -32,6 +32,16 @@ void PageServer::setSlowPage(const QString &path)
     m_slow.insert(path);
 }
 
+void PageServer::setStuckResponse(const QString &path, const QByteArray &start)
+{
+    m_stuck.insert(path, start);
+}
+
+void PageServer::setHandler(const QString &path, std::function<QByteArray(const QByteArray &)> handler)
+{
+    m_handlers.insert(path, std::move(handler));
+}
+
 void PageServer::serve(QTcpSocket *socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
@@ -44,6 +54,18 @@ void PageServer::serve(QTcpSocket *socket)
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
     ++m_hits[path];
 
+    if (const auto handler = m_handlers.constFind(path); handler != m_handlers.cend()) {
+        const QByteArray answer = (*handler)(request);
+        if (!answer.isEmpty()) {
+            socket->write(answer);
+            socket->disconnectFromHost();
+        }
+        return;
+    }
+    if (const auto stuck = m_stuck.constFind(path); stuck != m_stuck.cend()) {
+        socket->write(*stuck);
+        return;
+    }
     if (m_slow.contains(path)) {
         // Promise a long page, send its start and never the rest.
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1000000\r\n\r\n"

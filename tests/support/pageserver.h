@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QUrl>
+#include <functional>
 
 // A small HTTP server on 127.0.0.1 for tests of the real web engine.
 // Pages are fixed bodies by path; a path marked slow never finishes, so a
@@ -19,6 +20,13 @@ public:
 
     void setPage(const QString &path, const QByteArray &html);
     void setSlowPage(const QString &path);
+    // Sends these bytes for the path and then nothing more, keeping the
+    // connection open: a response that never finishes.
+    void setStuckResponse(const QString &path, const QByteArray &start);
+    // A path whose whole response (status line, headers and body) the
+    // handler makes from the request; an empty answer leaves the connection
+    // open without a word.
+    void setHandler(const QString &path, std::function<QByteArray(const QByteArray &request)> handler);
     // How often each path was asked for.
     int hits(const QString &path) const { return m_hits.value(path); }
 
@@ -29,4 +37,6 @@ private:
     QHash<QString, QByteArray> m_pages;
     QHash<QString, int> m_hits;
     QSet<QString> m_slow;
+    QHash<QString, QByteArray> m_stuck;
+    QHash<QString, std::function<QByteArray(const QByteArray &)>> m_handlers;
 };
