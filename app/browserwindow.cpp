@@ -8,12 +8,15 @@
 #include "controls/picturebutton.h"
 #include "controls/timer.h"
 #include "editor/richtextbox.h"
+#include "panels/websitelist.h"
+#include "panels/websitelistdesign.h"
 #include "web/addresses.h"
 #include "web/webview.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
@@ -42,6 +45,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     m_controls.build(browserDesign(), this, m_options.scheduler,
                      [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
     m_controls.build(splashDesign(), m_controls.widget(QStringLiteral("opening")), m_options.scheduler);
+    m_controls.build(WebsiteList::design(), m_controls.widget(QStringLiteral("websitelist")), m_options.scheduler);
     m_controls.applyTabOrder();
     connectHandlers();
 
@@ -102,6 +106,25 @@ void BrowserWindow::connectHandlers()
     onClick("cmdhome", &BrowserWindow::cmdhome_Click);
     onClick("cmdopen", &BrowserWindow::cmdopen_Click);
     onClick("go", &BrowserWindow::go_Click);
+    onClick("cancel", &BrowserWindow::cancel_Click);
+
+    auto onLabelClick = [this](const char *name, void (BrowserWindow::*handler)()) {
+        connect(m_controls.get<Label>(QString::fromLatin1(name)), &Label::clicked, this, handler);
+    };
+    onLabelClick("list", &BrowserWindow::list_Click);
+    onLabelClick("site1", &BrowserWindow::site1_Click);
+    onLabelClick("add", &BrowserWindow::add_Click);
+    onLabelClick("getwebsite", &BrowserWindow::getwebsite_Click);
+
+    WebsiteList::connectLinks(
+        m_controls, this, [this](int link) { site_Click(link); },
+        [this](int link, Qt::MouseButtons b, Qt::KeyboardModifiers s, QPoint p) { site_MouseMove(link, b, s, p); });
+    auto *websitelist = m_controls.get<Panel>(QStringLiteral("websitelist"));
+    websitelist->setMouseMoveHandled(true);
+    connect(websitelist, &Panel::mouseMove, this, &BrowserWindow::websitelist_MouseMove);
+    // Form_MouseMove: a move over a child stops at that child, so only moves
+    // over the window's own background get here.
+    setMouseTracking(true);
 }
 
 void BrowserWindow::setBackColour(const QColor &colour)
@@ -109,6 +132,11 @@ void BrowserWindow::setBackColour(const QColor &colour)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);
+}
+
+void BrowserWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    Form_MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void BrowserWindow::showEvent(QShowEvent *event)
@@ -210,4 +238,48 @@ void BrowserWindow::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == 13)
         m_web->Navigate(m_cboURL->currentText());
+}
+
+// ---- Website directory and promotional links --------------------------
+
+void BrowserWindow::list_Click() { m_controls.show({"websitelist"}); }
+void BrowserWindow::cancel_Click() { m_controls.hide({"websitelist"}); }
+
+void BrowserWindow::site_Click(int link)
+{
+    m_web->Navigate(Addresses::site(link));
+    m_controls.hide({"websitelist"});
+}
+
+void BrowserWindow::site_MouseMove(int link, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::hoverPaints(link));
+}
+
+void BrowserWindow::websitelist_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
+}
+
+void BrowserWindow::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
+}
+
+void BrowserWindow::site1_Click()
+{
+    m_web->Navigate(Addresses::MoreTraffic);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
+}
+
+void BrowserWindow::add_Click()
+{
+    m_web->Navigate(Addresses::AddSite);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
+}
+
+void BrowserWindow::getwebsite_Click()
+{
+    m_web->Navigate(Addresses::WebDesign);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
 }

@@ -55,7 +55,20 @@ public:
     void go_Click();
     void cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
+    // Website directory and promotional links; site_Click and site_MouseMove
+    // are site3_Click .. site25_Click and site3_MouseMove .. site25_MouseMove.
+    void list_Click();
+    void cancel_Click();
+    void site_Click(int link);
+    void site_MouseMove(int link, Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void websitelist_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void Form_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void site1_Click();
+    void add_Click();
+    void getwebsite_Click();
+
 protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
