@@ -8,6 +8,7 @@
 #include "controls/picturebutton.h"
 #include "controls/timer.h"
 #include "editor/richtextbox.h"
+#include "panels/prayersdesign.h"
 #include "panels/websitelist.h"
 #include "panels/websitelistdesign.h"
 #include "web/addresses.h"
@@ -46,6 +47,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
                      [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
     m_controls.build(splashDesign(), m_controls.widget(QStringLiteral("opening")), m_options.scheduler);
     m_controls.build(WebsiteList::design(), m_controls.widget(QStringLiteral("websitelist")), m_options.scheduler);
+    m_controls.build(Prayers::design(), m_controls.widget(QStringLiteral("prayers")), m_options.scheduler);
     m_controls.applyTabOrder();
     connectHandlers();
 
@@ -107,6 +109,7 @@ void BrowserWindow::connectHandlers()
     onClick("cmdopen", &BrowserWindow::cmdopen_Click);
     onClick("go", &BrowserWindow::go_Click);
     onClick("cancel", &BrowserWindow::cancel_Click);
+    onClick("Close1", &BrowserWindow::Close1_Click);
 
     auto onLabelClick = [this](const char *name, void (BrowserWindow::*handler)()) {
         connect(m_controls.get<Label>(QString::fromLatin1(name)), &Label::clicked, this, handler);
@@ -115,6 +118,7 @@ void BrowserWindow::connectHandlers()
     onLabelClick("site1", &BrowserWindow::site1_Click);
     onLabelClick("add", &BrowserWindow::add_Click);
     onLabelClick("getwebsite", &BrowserWindow::getwebsite_Click);
+    onLabelClick("prayerclick", &BrowserWindow::prayerclick_Click);
 
     WebsiteList::connectLinks(
         m_controls, this, [this](int link) { site_Click(link); },
@@ -283,3 +287,8 @@ void BrowserWindow::getwebsite_Click()
     m_web->Navigate(Addresses::WebDesign);
     m_controls.hide({"prayers", "addressbox", "websitelist"});
 }
+
+// ---- Prayers ----------------------------------------------------------
+
+void BrowserWindow::prayerclick_Click() { m_controls.show({"prayers"}); }
+void BrowserWindow::Close1_Click() { m_controls.hide({"prayers"}); }

@@ -67,6 +67,10 @@ public:
     void add_Click();
     void getwebsite_Click();
 
+    // Prayers
+    void prayerclick_Click();
+    void Close1_Click();
+
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
