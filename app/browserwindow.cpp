@@ -12,6 +12,9 @@
 #include "editor/richtextbox.h"
 #include "panels/addressbook.h"
 #include "panels/addressbookdesign.h"
+#include "panels/prayersdesign.h"
+#include "panels/websitelist.h"
+#include "panels/websitelistdesign.h"
 #include "web/addresses.h"
 #include "web/webview.h"
 
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
@@ -55,6 +59,8 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
                      [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
     m_controls.build(splashDesign(), m_controls.widget(QStringLiteral("opening")), m_options.scheduler);
     setUpAddressBook();
+    m_controls.build(WebsiteList::design(), m_controls.widget(QStringLiteral("websitelist")), m_options.scheduler);
+    m_controls.build(Prayers::design(), m_controls.widget(QStringLiteral("prayers")), m_options.scheduler);
     m_controls.applyTabOrder();
     connectHandlers();
 
@@ -116,6 +122,8 @@ void BrowserWindow::connectHandlers()
     onClick("cmdhome", &BrowserWindow::cmdhome_Click);
     onClick("cmdopen", &BrowserWindow::cmdopen_Click);
     onClick("go", &BrowserWindow::go_Click);
+    onClick("cancel", &BrowserWindow::cancel_Click);
+    onClick("Close1", &BrowserWindow::Close1_Click);
 
     auto onLabelClick = [this](const char *name, void (BrowserWindow::*handler)()) {
         connect(m_controls.get<Label>(QString::fromLatin1(name)), &Label::clicked, this, handler);
@@ -148,6 +156,21 @@ void BrowserWindow::connectHandlers()
         m_sizes->addButton(option);
         connect(option, &QAbstractButton::clicked, this, handler);
     }
+    onLabelClick("list", &BrowserWindow::list_Click);
+    onLabelClick("site1", &BrowserWindow::site1_Click);
+    onLabelClick("add", &BrowserWindow::add_Click);
+    onLabelClick("getwebsite", &BrowserWindow::getwebsite_Click);
+    onLabelClick("prayerclick", &BrowserWindow::prayerclick_Click);
+
+    WebsiteList::connectLinks(
+        m_controls, this, [this](int link) { site_Click(link); },
+        [this](int link, Qt::MouseButtons b, Qt::KeyboardModifiers s, QPoint p) { site_MouseMove(link, b, s, p); });
+    auto *websitelist = m_controls.get<Panel>(QStringLiteral("websitelist"));
+    websitelist->setMouseMoveHandled(true);
+    connect(websitelist, &Panel::mouseMove, this, &BrowserWindow::websitelist_MouseMove);
+    // Form_MouseMove: a move over a child stops at that child, so only moves
+    // over the window's own background get here.
+    setMouseTracking(true);
 }
 
 void BrowserWindow::setBackColour(const QColor &colour)
@@ -155,6 +178,11 @@ void BrowserWindow::setBackColour(const QColor &colour)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
     setPalette(p);
+}
+
+void BrowserWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    Form_MouseMove(event->buttons(), event->modifiers(), event->position().toPoint());
 }
 
 void BrowserWindow::showEvent(QShowEvent *event)
@@ -290,3 +318,51 @@ void BrowserWindow::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
 }
+// ---- Website directory and promotional links --------------------------
+
+void BrowserWindow::list_Click() { m_controls.show({"websitelist"}); }
+void BrowserWindow::cancel_Click() { m_controls.hide({"websitelist"}); }
+
+void BrowserWindow::site_Click(int link)
+{
+    m_web->Navigate(Addresses::site(link));
+    m_controls.hide({"websitelist"});
+}
+
+void BrowserWindow::site_MouseMove(int link, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::hoverPaints(link));
+}
+
+void BrowserWindow::websitelist_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
+}
+
+void BrowserWindow::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
+{
+    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
+}
+
+void BrowserWindow::site1_Click()
+{
+    m_web->Navigate(Addresses::MoreTraffic);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
+}
+
+void BrowserWindow::add_Click()
+{
+    m_web->Navigate(Addresses::AddSite);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
+}
+
+void BrowserWindow::getwebsite_Click()
+{
+    m_web->Navigate(Addresses::WebDesign);
+    m_controls.hide({"prayers", "addressbox", "websitelist"});
+}
+
+// ---- Prayers ----------------------------------------------------------
+
+void BrowserWindow::prayerclick_Click() { m_controls.show({"prayers"}); }
+void BrowserWindow::Close1_Click() { m_controls.hide({"prayers"}); }

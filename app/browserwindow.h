@@ -91,8 +91,24 @@ public:
     void Option7_Click();
     void Option8_Click();
     void Command4_Click();
+    // Website directory and promotional links; site_Click and site_MouseMove
+    // are site3_Click .. site25_Click and site3_MouseMove .. site25_MouseMove.
+    void list_Click();
+    void cancel_Click();
+    void site_Click(int link);
+    void site_MouseMove(int link, Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void websitelist_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void Form_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoint pos);
+    void site1_Click();
+    void add_Click();
+    void getwebsite_Click();
+
+    // Prayers
+    void prayerclick_Click();
+    void Close1_Click();
 
 protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
