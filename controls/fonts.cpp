@@ -8,11 +8,12 @@ struct Substitute
 {
     const char *designed;
     QStringList installed;
+    int stretch = QFont::Unstretched; // narrows a substitute wider than the face it stands for
 };
 
 // Debian fonts closest in width and feel to the designed faces.
 const Substitute kSubstitutes[] = {
-    {"MS Sans Serif", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"}},
+    {"MS Sans Serif", {"Liberation Sans", "Nimbus Sans", "DejaVu Sans"}, 96},
     {"Swis721 Ex BT", {"DejaVu Sans", "Liberation Sans"}},
     {"Palatia", {"P052", "DejaVu Serif", "Liberation Serif"}},
     {"Pegasus", {"URW Bookman", "C059", "DejaVu Serif"}},
@@ -40,5 +41,8 @@ QFont makeFont(const FontDesign &design)
     font.setItalic(design.italic);
     font.setUnderline(design.underline);
     font.setStrikeOut(design.strike);
+    for (const Substitute &s : kSubstitutes)
+        if (qstrcmp(s.designed, design.face) == 0 && s.stretch != QFont::Unstretched)
+            font.setStretch(s.stretch);
     return font;
 }
