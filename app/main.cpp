@@ -9,9 +9,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication();
 
-    BrowserWindow window;
     if (qEnvironmentVariableIsSet("ORVEXA_BENCH_FIRST_PAINT"))
         app.installEventFilter(new FirstPaintReporter(&app));
+
+    BrowserWindow window;
     window.show();
     return app.exec();
 }

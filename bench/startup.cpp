@@ -159,13 +159,19 @@ int main(int argc, char *argv[])
     // One local page, the start page of the browser and the page of the
     // minimal browser.
     QTemporaryDir home;
-    QDir().mkpath(home.filePath("orvexa"));
     const QString pagePath = home.filePath("page.html");
     QFile page(pagePath);
     page.open(QIODevice::WriteOnly);
     page.write("<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p></body></html>");
     page.close();
     const QString pageUrl = QStringLiteral("file://") + pagePath;
+    // The browser's data folder as the run command prepares it, with this page to start on.
+    QProcessEnvironment prepareEnv = QProcessEnvironment::systemEnvironment();
+    prepareEnv.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    QProcess prepare;
+    prepare.setProcessEnvironment(prepareEnv);
+    prepare.start(QStringLiteral(ORVEXA_SOURCE_DIR "/tools/prepare-data.sh"), {});
+    prepare.waitForFinished();
     QFile urls(home.filePath("orvexa/urls.txt"));
     urls.open(QIODevice::WriteOnly);
     urls.write(pageUrl.toLatin1() + "\r\n");
