@@ -11,14 +11,11 @@
 #include "editor/printservice.h"
 #include "editor/richtextbox.h"
 #include "panels/addressbook.h"
-#include "panels/addressbookdesign.h"
 #include "panels/prayersdesign.h"
 #include "panels/websitelist.h"
 #include "panels/websitelistdesign.h"
-#include "web/addresses.h"
 #include "web/webview.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -257,112 +254,3 @@ void BrowserWindow::Timer6_Timer()
     m_controls.timer(QStringLiteral("Timer6"))->setEnabled(false);
     m_controls.show({"list"});
 }
-
-// ---- Navigation -------------------------------------------------------
-
-void BrowserWindow::cmdback_Click() { m_web->GoBack(); }
-void BrowserWindow::cmdforward_Click() { m_web->GoForward(); }
-void BrowserWindow::cmdstop_Click() { m_web->Stop(); }
-void BrowserWindow::comstop_Click() { m_web->Stop(); }
-void BrowserWindow::cmdrefresh_Click() { m_web->Refresh(); }
-void BrowserWindow::cmdhome_Click() { m_web->Navigate(Addresses::Home); }
-
-void BrowserWindow::cmdopen_Click()
-{
-    const QString answer = Dialogs::input(this, QStringLiteral("Enter URL"), QStringLiteral("Go to URL"));
-    if (answer.isEmpty())
-        return;
-    m_web->Navigate(answer);
-}
-
-void BrowserWindow::go_Click()
-{
-    m_web->Navigate(m_cboURL->currentText());
-}
-
-void BrowserWindow::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
-{
-    if (keyCode == 13)
-        m_web->Navigate(m_cboURL->currentText());
-}
-
-// ---- Address book -----------------------------------------------------
-
-void BrowserWindow::setUpAddressBook()
-{
-    m_controls.build(addressBookDesign(), m_controls.widget(QStringLiteral("addressbox")), m_options.scheduler,
-                     &makeAddressBookControl);
-    m_addressBook = new AddressBook(m_controls, this);
-    connect(m_controls.get<Label>(QStringLiteral("Label20")), &Label::clicked, this, &BrowserWindow::Label20_Click);
-    connect(m_controls.get<PictureButton>(QStringLiteral("Command12")), &QAbstractButton::clicked, this,
-            &BrowserWindow::Command12_Click);
-}
-
-void BrowserWindow::Label20_Click()
-{
-    m_controls.show({"addressbox"});
-}
-
-void BrowserWindow::Command12_Click()
-{
-    // Hiding writes nothing: a pending change waits in the boxes.
-    m_controls.hide({"addressbox"});
-}
-
-void BrowserWindow::closeEvent(QCloseEvent *event)
-{
-    // A change that cannot be written keeps the window open with its text.
-    if (!m_addressBook->writeBeforeClose()) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-// ---- Website directory and promotional links --------------------------
-
-void BrowserWindow::list_Click() { m_controls.show({"websitelist"}); }
-void BrowserWindow::cancel_Click() { m_controls.hide({"websitelist"}); }
-
-void BrowserWindow::site_Click(int link)
-{
-    m_web->Navigate(Addresses::site(link));
-    m_controls.hide({"websitelist"});
-}
-
-void BrowserWindow::site_MouseMove(int link, Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
-{
-    WebsiteList::paint(m_controls, WebsiteList::hoverPaints(link));
-}
-
-void BrowserWindow::websitelist_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
-{
-    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
-}
-
-void BrowserWindow::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, QPoint)
-{
-    WebsiteList::paint(m_controls, WebsiteList::backgroundPaints());
-}
-
-void BrowserWindow::site1_Click()
-{
-    m_web->Navigate(Addresses::MoreTraffic);
-    m_controls.hide({"prayers", "addressbox", "websitelist"});
-}
-
-void BrowserWindow::add_Click()
-{
-    m_web->Navigate(Addresses::AddSite);
-    m_controls.hide({"prayers", "addressbox", "websitelist"});
-}
-
-void BrowserWindow::getwebsite_Click()
-{
-    m_web->Navigate(Addresses::WebDesign);
-    m_controls.hide({"prayers", "addressbox", "websitelist"});
-}
-
-// ---- Prayers ----------------------------------------------------------
-
-void BrowserWindow::prayerclick_Click() { m_controls.show({"prayers"}); }
-void BrowserWindow::Close1_Click() { m_controls.hide({"prayers"}); }

@@ -91,6 +91,7 @@ public:
     void Option7_Click();
     void Option8_Click();
     void Command4_Click();
+
     // Website directory and promotional links; site_Click and site_MouseMove
     // are site3_Click .. site25_Click and site3_MouseMove .. site25_MouseMove.
     void list_Click();
