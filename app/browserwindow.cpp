@@ -1,6 +1,7 @@
 #include "app/browserwindow.h"
 
 #include "app/browserdesign.h"
+#include "app/startpagelist.h"
 #include "controls/dialogs.h"
 #include "controls/iconfile.h"
 #include "controls/label.h"
@@ -210,11 +211,12 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 
 void BrowserWindow::Form_Load()
 {
-    m_startPages = StartPageList::load(m_options.dataFolder + QStringLiteral("/urls.txt"));
+    // Read once and not kept: the list is only needed to pick the start page.
+    const StartPageList startPages = StartPageList::load(m_options.dataFolder + QStringLiteral("/urls.txt"));
     // No list, or an empty one: no start page, the rest of start-up goes on.
-    if (!m_startPages.isEmpty()) {
-        const qsizetype index = StartPageList::pickIndex(m_startPages.size(), m_options.random());
-        m_web->Navigate(m_startPages.entry(index));
+    if (!startPages.isEmpty()) {
+        const qsizetype index = StartPageList::pickIndex(startPages.size(), m_options.random());
+        m_web->Navigate(startPages.entry(index));
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     m_controls.timer(QStringLiteral("Timer1"))->setEnabled(false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/startpagelist.h"
 #include "controls/design.h"
 
 #include <QWidget>
@@ -41,7 +40,6 @@ public:
 
     const Controls &controls() const { return m_controls; }
     WebView *web() const { return m_web; }
-    const StartPageList &startPages() const { return m_startPages; }
 
     static QString defaultDataFolder();
 
@@ -127,7 +125,6 @@ private:
     RichTextBox *m_textbox = nullptr;
     OptionGroup *m_sizes = nullptr;
     std::unique_ptr<PrintService> m_ownPrintService;
-    StartPageList m_startPages;
     bool m_exposed = false;
 
     // ---- Address book ----

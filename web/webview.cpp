@@ -76,6 +76,11 @@ void WebView::Stop()
 QUrl WebView::urlFromAddress(const QString &address)
 {
     static const QUrl blank(QStringLiteral("about:blank"));
+    // The engine refuses addresses longer than 2 MiB; one that long is no
+    // address, and is not kept around either.
+    constexpr qsizetype MaxAddress = 2 * 1024 * 1024;
+    if (address.size() > MaxAddress)
+        return blank;
     const QString text = address.trimmed();
     if (text.isEmpty())
         return blank;

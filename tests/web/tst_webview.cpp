@@ -54,6 +54,7 @@ void TestWebView::urlFromAddress_data()
     QTest::newRow("shipped page") << "qrc:/pages/welcome.html" << QUrl("qrc:/pages/welcome.html");
     QTest::newRow("about") << "about:blank" << blank;
     QTest::newRow("local file") << "file:///tmp/page.html" << QUrl("file:///tmp/page.html");
+    QTest::newRow("longer than the engine takes") << "http://x.example/" + QString(3 * 1024 * 1024, 'a') << blank;
 }
 
 void TestWebView::urlFromAddress()
