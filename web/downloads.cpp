@@ -5,11 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+
+namespace {
+// How long an interrupted transfer may wait for the engine to resume it
+// before it counts as failed.
+constexpr int ResumeGraceMs = 3000;
+}
 
 Downloads::Downloads(QWebEngineProfile *profile, QWidget *window) : QObject(profile), m_window(window)
 {
@@ -18,32 +24,62 @@ Downloads::Downloads(QWebEngineProfile *profile, QWidget *window) : QObject(prof
 
 void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const QString suggested = QDir(folder).filePath(download->suggestedFileName());
-    const QString path = Dialogs::saveFile(m_window, QStringLiteral("Save the download"), suggested);
-    if (path.isEmpty()) {
-        download->cancel();
-        return;
+    const quint32 id = download->id();
+    if (!m_active.contains(id)) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        const QString suggested = QDir(folder).filePath(download->suggestedFileName());
+        const QString path = Dialogs::saveFile(m_window, QStringLiteral("Save the download"), suggested);
+        if (path.isEmpty()) {
+            download->cancel();
+            return;
+        }
+        const QFileInfo target(path);
+        Active active;
+        active.path = target.absoluteFilePath();
+        active.name = target.fileName();
+        active.existed = target.exists();
+
+        auto *progress = new QProgressDialog(m_window);
+        progress->setObjectName(QStringLiteral("download"));
+        progress->setWindowTitle(Dialogs::AppTitle);
+        progress->setWindowModality(Qt::NonModal);
+        progress->setAttribute(Qt::WA_DeleteOnClose);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setMinimumDuration(0);
+        progress->setLabelText(QStringLiteral("Downloading %1").arg(active.name));
+        progress->setRange(0, 0);
+        active.progress = progress;
+        m_active.insert(id, active);
+        progress->show();
     }
-    const QFileInfo target(path);
-    const bool existed = target.exists();
+    const Active &active = m_active[id];
+    const QFileInfo target(active.path);
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
+    follow(download);
+    download->accept();
+}
 
-    auto *progress = new QProgressDialog(m_window);
-    progress->setObjectName(QStringLiteral("download"));
-    progress->setWindowTitle(Dialogs::AppTitle);
-    progress->setWindowModality(Qt::NonModal);
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setMinimumDuration(0);
-    progress->setLabelText(QStringLiteral("Downloading %1").arg(target.fileName()));
-    progress->setRange(0, 0);
+void Downloads::follow(QWebEngineDownloadRequest *download)
+{
+    const quint32 id = download->id();
+    Active &active = m_active[id];
+    const int attempt = ++active.attempt;
+    QProgressDialog *progress = active.progress;
+    if (!progress)
+        return;
+    progress->disconnect(this);
     QPointer<QWebEngineDownloadRequest> request(download);
-    connect(progress, &QProgressDialog::canceled, download, [request] {
-        if (request && !request->isFinished())
+    connect(progress, &QProgressDialog::canceled, this, [this, id, request] {
+        const auto it = m_active.find(id);
+        if (it == m_active.end())
+            return;
+        it->cancelledByUser = true;
+        if (request && request->state() == QWebEngineDownloadRequest::DownloadInProgress)
             request->cancel();
+        else
+            end(id, QStringLiteral("The download of %1 was cancelled.").arg(it->name));
     });
     auto update = [progress, download] {
         const qint64 total = download->totalBytes();
@@ -55,22 +91,55 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     };
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, progress, update);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, progress, update);
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
-            [this, download, progress, path = target.absoluteFilePath(), existed, name = target.fileName()] {
-                if (!download->isFinished())
-                    return;
-                progress->close();
-                const auto state = download->state();
-                if (state == QWebEngineDownloadRequest::DownloadCompleted)
-                    return;
-                // Nothing half-written stays under the name the user chose.
-                if (!existed)
-                    QFile::remove(path);
-                const QString why = state == QWebEngineDownloadRequest::DownloadCancelled
-                    ? QStringLiteral("The download of %1 was cancelled.").arg(name)
-                    : QStringLiteral("The download of %1 failed: %2").arg(name, download->interruptReasonString());
-                Dialogs::message(m_window, why, QMessageBox::Warning);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, id, attempt, download](auto state) {
+        if (!m_active.contains(id) || m_active[id].attempt != attempt)
+            return; // an earlier attempt, since resumed
+        const Active &active = m_active[id];
+        switch (state) {
+        case QWebEngineDownloadRequest::DownloadCompleted:
+            end(id, QString());
+            break;
+        case QWebEngineDownloadRequest::DownloadCancelled:
+            end(id, QStringLiteral("The download of %1 was cancelled.").arg(active.name));
+            break;
+        case QWebEngineDownloadRequest::DownloadInterrupted: {
+            if (active.cancelledByUser) {
+                end(id, QStringLiteral("The download of %1 was cancelled.").arg(active.name));
+                break;
+            }
+            // The engine may resume it under the same id; if it does not,
+            // the download has failed.
+            // After giving up on resuming, the engine names the user as the
+            // one who cancelled; the user did not.
+            const QString reason = download->interruptReason() == QWebEngineDownloadRequest::UserCanceled
+                ? QStringLiteral("the connection broke off before the file was complete.")
+                : download->interruptReasonString();
+            QTimer::singleShot(ResumeGraceMs, this, [this, id, attempt, reason] {
+                if (m_active.contains(id) && m_active[id].attempt == attempt)
+                    end(id, QStringLiteral("The download of %1 failed: %2").arg(m_active[id].name, reason));
             });
-    download->accept();
-    progress->show();
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
+void Downloads::end(quint32 id, const QString &why)
+{
+    const Active active = m_active.take(id);
+    if (active.progress) {
+        // Closing a progress dialog reports it as cancelled: not wanted here.
+        active.progress->disconnect(this);
+        active.progress->close();
+    }
+    if (why.isEmpty())
+        return;
+    // Nothing half-written stays under the name the user chose, nor in the
+    // engine's partial file beside it.
+    if (!active.existed)
+        QFile::remove(active.path);
+    QFile::remove(active.path + QStringLiteral(".download"));
+    Dialogs::message(m_window, why, QMessageBox::Warning);
 }

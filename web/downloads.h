@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
+class QProgressDialog;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 class QWidget;
@@ -18,7 +21,22 @@ public:
     Downloads(QWebEngineProfile *profile, QWidget *window);
 
 private:
+    // One download the user asked for. The engine resumes a broken transfer
+    // by itself and hands it over again under the same id.
+    struct Active
+    {
+        QString path;
+        QString name;
+        bool existed = false;
+        bool cancelledByUser = false;
+        int attempt = 0;
+        QPointer<QProgressDialog> progress;
+    };
+
     void onDownloadRequested(QWebEngineDownloadRequest *download);
+    void follow(QWebEngineDownloadRequest *download);
+    void end(quint32 id, const QString &why);
 
     QWidget *m_window;
+    QHash<quint32, Active> m_active;
 };

@@ -69,6 +69,7 @@ void TestBrowserWindow::inventoryMatchesDesign()
     TestWindow w;
     QCOMPARE(w->objectName(), QStringLiteral("browser"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Orvexa's Christian Webbrowser version1"));
+    QCOMPARE(w->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     QCOMPARE(browserDesign().size(), 50);
 
     const QList<QPair<const QList<ControlDesign> *, QString>> tables = {

@@ -74,6 +74,7 @@ private slots:
     void popUpWithoutClickStaysBlocked();
     void downloadLandsComplete();
     void cancelledDownloadLeavesNothing();
+    void failedDownloadSaysWhy();
     void login_data();
     void login();
     void permissionsAreDenied();
@@ -108,6 +109,12 @@ void TestWebPage::initTestCase()
                               QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Disposition: "
                                          "attachment; filename=\"stuck.zip\"\r\nContent-Length: 3145728\r\n\r\n")
                                   + QByteArray(64 * 1024, 'x'));
+    // Promises the file, sends its start and hangs up.
+    m_server.setHandler("/broken.zip", [](const QByteArray &) {
+        return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Disposition: attachment; "
+                          "filename=\"broken.zip\"\r\nContent-Length: 3145728\r\n\r\n")
+            + QByteArray(64 * 1024, 'x');
+    });
     m_server.setHandler("/secret", [](const QByteArray &request) {
         if (request.contains("Authorization: Basic " + QByteArray("reader:psalm23").toBase64()))
             return response("200 OK", "Content-Type: text/html\r\n", page("Secret"));
@@ -219,6 +226,25 @@ void TestWebPage::cancelledDownloadLeavesNothing()
     QVERIFY2(asked[1].text.contains("cancelled"), qPrintable(asked[1].text));
     QTest::qWait(500);
     QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(target + ".download"));
+}
+
+void TestWebPage::failedDownloadSaysWhy()
+{
+    const QString target = m_folder.filePath("broken.zip");
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        return r.kind == Dialogs::Request::SaveFile ? target : QString();
+    });
+    m_web->Navigate(m_server.url("/broken.zip").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(asked.size() >= 2 && asked.last().kind == Dialogs::Request::Message, 60000);
+    QTest::qWait(1000);
+    QCOMPARE(asked.size(), 2); // asked where once, then told why
+    QVERIFY2(asked[1].text.startsWith("The download of broken.zip failed: "), qPrintable(asked[1].text));
+    QVERIFY2(!asked[1].text.contains("by the user"), qPrintable(asked[1].text));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(target + ".download"));
 }
 
 void TestWebPage::login_data()
