@@ -15,6 +15,20 @@ namespace {
 // How long an interrupted transfer may wait for the engine to resume it
 // before it counts as failed.
 constexpr int ResumeGraceMs = 3000;
+
+// Why a download failed, in words. Qt names the reasons it knows; newer
+// engine reasons fall outside its table and come out misnamed.
+QString interruptText(const QWebEngineDownloadRequest *download)
+{
+    switch (int(download->interruptReason())) {
+    case 38: // the server sent less than it promised
+        return QStringLiteral("the connection broke off before the file was complete.");
+    case 39:
+        return QStringLiteral("the server sent the download to another site.");
+    default:
+        return download->interruptReasonString();
+    }
+}
 }
 
 Downloads::Downloads(QWebEngineProfile *profile, QWidget *window) : QObject(profile), m_window(window)
@@ -111,9 +125,7 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
             // the download has failed.
             // After giving up on resuming, the engine names the user as the
             // one who cancelled; the user did not.
-            const QString reason = download->interruptReason() == QWebEngineDownloadRequest::UserCanceled
-                ? QStringLiteral("the connection broke off before the file was complete.")
-                : download->interruptReasonString();
+            const QString reason = interruptText(download);
             QTimer::singleShot(ResumeGraceMs, this, [this, id, attempt, reason] {
                 if (m_active.contains(id) && m_active[id].attempt == attempt)
                     end(id, QStringLiteral("The download of %1 failed: %2").arg(m_active[id].name, reason));
