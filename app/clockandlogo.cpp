@@ -15,12 +15,14 @@ void BrowserWindow::cmdtime_Click()
 
 void BrowserWindow::Timer1_Timer()
 {
-    // Runs many times a second: a caption that did not change is not set
-    // again, so nothing repaints.
-    auto *label1 = m_controls.get<Label>(QStringLiteral("label1"));
-    const QString now = longTimeText(QTime::currentTime());
-    if (label1->text() != now)
-        label1->setText(now);
+    // Runs many times a second, and the text changes once a second: only
+    // then is it formatted and set, so nothing else is done or repainted.
+    const QTime now = QTime::currentTime();
+    const int second = now.msecsSinceStartOfDay() / 1000;
+    if (second != m_clockSecond) {
+        m_clockSecond = second;
+        m_controls.get<Label>(QStringLiteral("label1"))->setText(longTimeText(now));
+    }
     m_controls.timer(QStringLiteral("Timer2"))->setEnabled(true);
 }
 
