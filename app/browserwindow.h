@@ -126,7 +126,7 @@ private:
     OptionGroup *m_sizes = nullptr;
     std::unique_ptr<PrintService> m_ownPrintService;
     bool m_exposed = false;
-    int m_clockSecond = -1; // the second of the day the clock label shows
+    qint64 m_clockSecond = -1; // the second since the epoch the clock label shows
 
     // ---- Address book ----
 public:

@@ -7,6 +7,8 @@
 #include "controls/label.h"
 #include "controls/timer.h"
 
+#include <QDateTime>
+
 void BrowserWindow::cmdtime_Click()
 {
     m_controls.timer(QStringLiteral("Timer1"))->setEnabled(true);
@@ -17,11 +19,15 @@ void BrowserWindow::Timer1_Timer()
 {
     // Runs many times a second, and the text changes once a second: only
     // then is it formatted and set, so nothing else is done or repainted.
-    const QTime now = QTime::currentTime();
-    const int second = now.msecsSinceStartOfDay() / 1000;
+    // The second is read from the system clock alone, because local time
+    // makes the C library look at the time zone file on every call; zone
+    // offsets are whole seconds, so both seconds turn over together.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
     if (second != m_clockSecond) {
         m_clockSecond = second;
-        m_controls.get<Label>(QStringLiteral("label1"))->setText(longTimeText(now));
+        const QTime local = QDateTime::fromMSecsSinceEpoch(now).time();
+        m_controls.get<Label>(QStringLiteral("label1"))->setText(longTimeText(local));
     }
     m_controls.timer(QStringLiteral("Timer2"))->setEnabled(true);
 }
