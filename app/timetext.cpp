@@ -20,14 +20,5 @@ QString withoutTimeZone(const QString &format)
 
 QString longTimeText(const QTime &time, const QLocale &locale)
 {
-    // The format is looked up once per locale; the clock asks many times a second.
-    static QLocale cachedLocale(QLocale::c());
-    static QString cachedFormat;
-    static bool cached = false;
-    if (!cached || locale != cachedLocale) {
-        cachedLocale = locale;
-        cachedFormat = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-        cached = true;
-    }
-    return locale.toString(time, cachedFormat);
+    return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
