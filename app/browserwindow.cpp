@@ -2,6 +2,7 @@
 
 #include "app/browserdesign.h"
 #include "app/startpagelist.h"
+#include "controls/combobox.h"
 #include "controls/dialogs.h"
 #include "controls/iconfile.h"
 #include "controls/label.h"
@@ -17,10 +18,7 @@
 #include "panels/websitelistdesign.h"
 #include "web/webview.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTimer>
@@ -60,6 +58,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     m_controls.build(WebsiteList::design(), m_controls.widget(QStringLiteral("websitelist")), m_options.scheduler);
     m_controls.build(Prayers::design(), m_controls.widget(QStringLiteral("prayers")), m_options.scheduler);
     m_controls.applyTabOrder();
+    connect(m_web, &WebView::focusChainChanged, this, [this] { m_controls.applyTabOrder(); });
     connectHandlers();
 
     Form_Load();
@@ -79,15 +78,6 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
     case ControlKind::WebView:
         m_web = m_options.makeWebView ? m_options.makeWebView(parent) : new WebView(parent);
         return m_web;
-    case ControlKind::ComboBox: {
-        m_cboURL = new QComboBox(parent);
-        m_cboURL->setEditable(true);
-        // The list stays empty: Enter must not add the text to it.
-        m_cboURL->setInsertPolicy(QComboBox::NoInsert);
-        m_cboURL->setCompleter(nullptr);
-        m_cboURL->lineEdit()->installEventFilter(this);
-        return m_cboURL;
-    }
     case ControlKind::RichTextBox: {
         auto *editor = m_textbox = new RichTextBox(parent);
         QPalette p = editor->palette();
@@ -121,6 +111,8 @@ void BrowserWindow::connectHandlers()
     onClick("cmdopen", &BrowserWindow::cmdopen_Click);
     onClick("go", &BrowserWindow::go_Click);
     onClick("cancel", &BrowserWindow::cancel_Click);
+    m_cboURL = m_controls.get<ComboBox>(QStringLiteral("cboURL"));
+    connect(m_cboURL, &ComboBox::keyDown, this, &BrowserWindow::cboURL_KeyDown);
     onClick("Close1", &BrowserWindow::Close1_Click);
 
     auto onLabelClick = [this](const char *name, void (BrowserWindow::*handler)()) {
@@ -199,12 +191,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, m_web, &WebView::startEngine);
     }
-    if (m_cboURL && watched == m_cboURL->lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        cboURL_KeyDown(enter ? 13 : key->key(), key->modifiers());
-    }
-    return QWidget::eventFilter(watched, event); // the key goes on to the box
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---- Start-up ---------------------------------------------------------

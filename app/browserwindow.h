@@ -7,7 +7,7 @@
 #include <memory>
 
 class AddressBook;
-class QComboBox;
+class ComboBox;
 class OptionGroup;
 class PrintService;
 class RichTextBox;
@@ -121,7 +121,7 @@ private:
     BrowserOptions m_options;
     Controls m_controls;
     WebView *m_web = nullptr;
-    QComboBox *m_cboURL = nullptr;
+    ComboBox *m_cboURL = nullptr;
     RichTextBox *m_textbox = nullptr;
     OptionGroup *m_sizes = nullptr;
     std::unique_ptr<PrintService> m_ownPrintService;

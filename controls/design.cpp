@@ -1,5 +1,6 @@
 #include "controls/design.h"
 
+#include "controls/combobox.h"
 #include "controls/image.h"
 #include "controls/label.h"
 #include "controls/line.h"
@@ -83,6 +84,8 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
         option->setCaptionColour(fore);
         return option;
     }
+    case ControlKind::ComboBox:
+        return new ComboBox(parent);
     default:
         return nullptr;
     }

@@ -5,7 +5,7 @@
 #include "web/addresses.h"
 #include "web/webview.h"
 
-#include <QComboBox>
+#include "controls/combobox.h"
 
 void BrowserWindow::cmdback_Click() { m_web->GoBack(); }
 void BrowserWindow::cmdforward_Click() { m_web->GoForward(); }
@@ -29,6 +29,6 @@ void BrowserWindow::go_Click()
 
 void BrowserWindow::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
-    if (keyCode == 13)
+    if (keyCode == KeyCode::Enter)
         m_web->Navigate(m_cboURL->currentText());
 }

@@ -1,6 +1,8 @@
 #include "web/webview.h"
 
+#include <QEvent>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -34,8 +36,19 @@ void WebView::startEngine()
     m_view->setPage(new WebPage(m_profile, m_view));
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
+    m_view->installEventFilter(this);
     if (m_pending)
         m_view->load(*std::exchange(m_pending, std::nullopt));
+}
+
+bool WebView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The engine makes the widget that takes the view's focus once a page
+    // is under way (and again after a crash), and only then hands the focus
+    // on to it: report it once that is done.
+    if (watched == m_view && event->type() == QEvent::ChildAdded)
+        QTimer::singleShot(0, this, &WebView::focusChainChanged);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WebView::Navigate(const QString &address)

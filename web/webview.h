@@ -34,6 +34,15 @@ public:
     // empty page.
     static QUrl urlFromAddress(const QString &address);
 
+signals:
+    // The engine made a widget of its own, which Qt puts at the end of the
+    // window's focus chain, and the view with it; the window's tab order
+    // has to be laid again.
+    void focusChainChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;

@@ -8,10 +8,12 @@
 #include "controls/picturebutton.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 #include "web/addresses.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -137,6 +139,7 @@ void TestBrowserWindow::stackingPutsEarlierWindowedControlsOnTop()
     // What a click at a point hits: the one-pixel overlap of Back and
     // Forward belongs to Back; the address box covers the label's right part.
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     QCOMPARE(w->childAt(128, 20), w.widget("cmdback"));
     QCOMPARE(w->childAt(184, 20), w.widget("cmdstop"));
     QVERIFY(w.widget("cboURL")->isAncestorOf(w->childAt(210, 70)) || w->childAt(210, 70) == w.widget("cboURL"));
@@ -146,22 +149,10 @@ void TestBrowserWindow::tabOrderFollowsDesign()
 {
     TestWindow w;
     w.endSplash();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
-    w.widget("cmdforward")->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 13; ++i) {
-        QWidget *focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        // Compound controls take the focus with an inner widget.
-        while (focus && !w->controls().object(focus->objectName()))
-            focus = focus->parentWidget();
-        visited << (focus ? focus->objectName() : QStringLiteral("?"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    const QStringList expected{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL", "cmdrefresh",
-                               "go", "comstop", "cmdopen", "cmdback", "Wweb", "cmdforward"};
-    QCOMPARE(visited, expected);
+    QVERIFY(w.showOnScreen());
+    const QStringList expected{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL",
+                               "cmdrefresh", "go", "comstop", "cmdopen", "cmdback", "Wweb"};
+    QCOMPARE(w.tabChain("cmdforward"), expected);
 }
 
 void TestBrowserWindow::formLoadChoosesStartPage_data()
@@ -278,19 +269,18 @@ void TestBrowserWindow::splashBlocksClicksAndTab()
 {
     TestWindow w;
     ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QVERIFY(w.showOnScreen());
     w.clock.advance(Timer::FloorMs);
     for (const QPoint p : {QPoint(80, 20), QPoint(300, 70), QPoint(300, 200), QPoint(260, 420), QPoint(620, 440)}) {
         QWidget *hit = w->childAt(p);
         QVERIFY(hit == w.widget("opening") || w.widget("opening")->isAncestorOf(hit));
     }
     for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(&w.window(), Qt::Key_Tab);
+        UserInput::key(&w.window(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(!focus || !focus->isVisible());
     }
-    QTest::mouseClick(w.widget("opening"), Qt::LeftButton, {}, QPoint(80, 20));
+    UserInput::clickAt(&w.window(), QPoint(80, 20));
     QCOMPARE(w.web->calls.size(), 1);
     // The web engine starts once the splash is on screen, to load the
     // start page unseen.
@@ -343,9 +333,10 @@ void TestBrowserWindow::navigationHandlers()
     QFETCH(QString, call);
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     w.web->calls.clear();
     w.get<QComboBox>("cboURL")->setEditText("typed");
-    QTest::mouseClick(w.widget(button), Qt::LeftButton);
+    UserInput::click(w.widget(button));
     QCOMPARE(w.web->calls, QStringList{call});
     // The address box keeps what the user typed.
     QCOMPARE(w.get<QComboBox>("cboURL")->currentText(), QStringLiteral("typed"));
@@ -366,13 +357,14 @@ void TestBrowserWindow::goAsksForAddress()
     QFETCH(QStringList, calls);
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     w.web->calls.clear();
     QStringList asked;
     ScopedDialogResponder respond([&](const Dialogs::Request &r) {
         asked << QString::number(r.kind) + "|" + r.title + "|" + r.text;
         return answer;
     });
-    QTest::mouseClick(w.widget("cmdopen"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdopen"));
     QCOMPARE(asked, QStringList{QString::number(Dialogs::Request::Input) + "|Go to URL|Enter URL"});
     QCOMPARE(w.web->calls, calls);
 }
@@ -381,25 +373,33 @@ void TestBrowserWindow::addressBoxEnterAndGo()
 {
     TestWindow w;
     w.endSplash();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QVERIFY(w.showOnScreen());
     w.web->calls.clear();
     auto *box = w.get<QComboBox>("cboURL");
-    QLineEdit *edit = box->lineEdit();
-    edit->setFocus();
+    UserInput::click(box->lineEdit());
+    QVERIFY(box->hasFocus());
 
-    QTest::keyClick(edit, Qt::Key_Return);
+    UserInput::key(box, Qt::Key_Return);
     QCOMPARE(w.web->calls, QStringList{"Navigate:"});
 
-    QTest::keyClicks(edit, "abc ");
+    UserInput::type(box, "abc ");
     QCOMPARE(w.web->calls.size(), 1); // other keys do nothing here, but reach the box
-    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Return, Qt::AltModifier);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
-    QApplication::sendEvent(edit, &repeat);
-    QCOMPARE(w.web->calls, (QStringList{"Navigate:", "Navigate:abc ", "Navigate:abc ", "Navigate:abc "}));
+    QCOMPARE(box->currentText(), QStringLiteral("abc "));
+    // Either Enter key, whatever the state of Shift, Ctrl and Alt, and
+    // every repeat while it is held down.
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> enters = {
+        {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Return, Qt::AltModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier}};
+    for (const auto &[key, modifiers] : enters)
+        UserInput::key(box, key, modifiers);
+    UserInput::keyRepeat(box, Qt::Key_Return);
+    UserInput::keyRepeat(box, Qt::Key_Return);
+    QCOMPARE(w.web->calls, QStringList{"Navigate:"} + QStringList(enters.size() + 2, "Navigate:abc "));
 
-    QTest::mouseClick(w.widget("go"), Qt::LeftButton);
+    UserInput::click(w.widget("go"));
     QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:abc "));
     QCOMPARE(box->currentText(), QStringLiteral("abc "));
     QCOMPARE(box->count(), 0); // the drop-down list stays empty

@@ -3,6 +3,7 @@
 #include "controls/dialogs.h"
 #include "controls/label.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include <QAbstractButton>
 #include <QRegularExpression>
@@ -57,12 +58,13 @@ void TestClockAndLogo::clockKeepsItsRhythm()
 {
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     auto *label1 = w.get<Label>("label1");
     QVERIFY(!label1->isHidden());
     QCOMPARE(label1->text(), QString()); // the empty dark box before the first click
 
     const qint64 t0 = w.clock.now();
-    QTest::mouseClick(w.widget("cmdtime"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdtime"));
     w.clock.advance(Timer::FloorMs);
     const qint64 t1 = w.clock.now();
     QCOMPARE(label1->text(), longTimeText(QTime::currentTime()));
@@ -75,10 +77,10 @@ void TestClockAndLogo::clockKeepsItsRhythm()
 
     // Later clicks show it at once, until the next tick of the fixed rhythm.
     w.clock.advanceTo(t1 + 4000);
-    QTest::mouseClick(w.widget("cmdtime"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdtime"));
     QVERIFY(!label1->isHidden());
     w.clock.advanceTo(t1 + 4500);
-    QTest::mouseClick(w.widget("cmdtime"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdtime"));
     w.clock.advanceTo(t1 + 4999);
     QVERIFY(!label1->isHidden());
     w.clock.advanceTo(t1 + 5000);
@@ -90,23 +92,24 @@ void TestClockAndLogo::clockAcrossModes()
 {
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     auto *label1 = w.get<Label>("label1");
     // Never clicked: the empty box comes back and stays.
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    UserInput::click(w.widget("launch2"));
     QVERIFY(label1->isHidden());
-    QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
+    UserInput::click(w.widget("launch1"));
     w.clock.advance(10000);
     QVERIFY(!label1->isHidden());
     QCOMPARE(label1->text(), QString());
 
     // Running: the return shows the time until the next tick of the rhythm.
-    QTest::mouseClick(w.widget("cmdtime"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdtime"));
     w.clock.advance(Timer::FloorMs);
     const qint64 t1 = w.clock.now();
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    UserInput::click(w.widget("launch2"));
     w.clock.advanceTo(t1 + 3000);
     QVERIFY(label1->isHidden());
-    QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
+    UserInput::click(w.widget("launch1"));
     QVERIFY(!label1->isHidden());
     QVERIFY(!label1->text().isEmpty());
     w.clock.advanceTo(t1 + 5000);
@@ -117,6 +120,7 @@ void TestClockAndLogo::logoBlinksFromEachStart()
 {
     TestWindow w;
     ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
+    QVERIFY(w.showOnScreen());
     // Still during the splash.
     w.clock.advanceTo(4990);
     QCOMPARE(logoState(w), QStringLiteral("--"));
@@ -129,12 +133,12 @@ void TestClockAndLogo::logoBlinksFromEachStart()
             w.clock.advanceTo(5000);
             s = 5000;
         } else {
-            QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+            UserInput::click(w.widget("launch2"));
             QCOMPARE(logoState(w), QStringLiteral("--"));
             w.clock.advance(1000);
             QCOMPARE(logoState(w), QStringLiteral("--"));
             s = w.clock.now();
-            QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
+            UserInput::click(w.widget("launch1"));
         }
         for (const auto &[at, state] : timeline) {
             w.clock.advanceTo(s + at);
@@ -150,6 +154,7 @@ void TestClockAndLogo::creditsBoxWhileLogoBlinks()
 {
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     QStringList seen;
     QList<Dialogs::Request> requests;
     ScopedDialogResponder answer([&](const Dialogs::Request &r) {
@@ -161,7 +166,7 @@ void TestClockAndLogo::creditsBoxWhileLogoBlinks()
         }
         return QString();
     });
-    QTest::mouseClick(w.widget("credits"), Qt::LeftButton);
+    UserInput::click(w.widget("credits"));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].title, Dialogs::AppTitle);
     QCOMPARE(requests[0].icon, QMessageBox::Information);
@@ -180,8 +185,7 @@ void TestClockAndLogo::exitEndsAtOnce()
     TestWindow w(QByteArrayLiteral("http://start.example/\r\n"), 0.0f,
                  [&quits](BrowserOptions &o) { o.quit = [&quits] { ++quits; }; });
     w.endSplash();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QVERIFY(w.showOnScreen());
     int closeEvents = 0;
     struct CloseCounter : QObject
     {
@@ -195,9 +199,9 @@ void TestClockAndLogo::exitEndsAtOnce()
     } counter;
     counter.count = &closeEvents;
     w->installEventFilter(&counter);
-    QTest::mouseClick(w.widget("cmdtime"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdtime"));
 
-    QTest::mouseClick(w.widget("cmdexit"), Qt::LeftButton);
+    UserInput::click(w.widget("cmdexit"));
     QCOMPARE(quits, 1);
     QVERIFY(!w->isVisible());
     QCOMPARE(closeEvents, 0);
@@ -233,7 +237,7 @@ void TestClockAndLogo::clockAndLogoInRealTime()
     }
     QCOMPARE(seen.size(), 2);
 
-    qobject_cast<QAbstractButton *>(c.widget("cmdtime"))->click();
+    UserInput::click(c.widget("cmdtime"));
     auto *label1 = c.get<Label>("label1");
     QTRY_VERIFY_WITH_TIMEOUT(!label1->text().isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(label1->isHidden(), 15000);

@@ -3,31 +3,12 @@
 #include "controls/panel.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
+#include "web/webview.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTest>
-
-namespace {
-// The names of the window's controls that Tab visits from `first`, in
-// order, until it comes back round.
-QStringList tabChain(const TestWindow &w, const QString &first)
-{
-    w.widget(first)->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 40; ++i) {
-        QWidget *focus = QApplication::focusWidget();
-        QWidget *control = focus;
-        while (control && !w->controls().object(control->objectName()))
-            control = control->parentWidget();
-        const QString name = control ? control->objectName() : QStringLiteral("?");
-        if (i > 0 && name == first)
-            break;
-        visited << name;
-        QTest::keyClick(focus, Qt::Key_Tab);
-    }
-    return visited;
-}
-}
 
 class TestDisplayModes : public QObject
 {
@@ -35,7 +16,8 @@ class TestDisplayModes : public QObject
 private slots:
     void initTestCase() { setUpTestApplication(); }
     void switchesBetweenTheTwoSets();
-    void tabReachesOnlyTheShownMode();
+    void tabWalksTheChainBothWays_data();
+    void tabWalksTheChainBothWays();
     void switchKeepsPageDocumentAndText();
 };
 
@@ -43,16 +25,17 @@ void TestDisplayModes::switchesBetweenTheTwoSets()
 {
     TestWindow w;
     w.endSplash();
+    QVERIFY(w.showOnScreen());
     w.widget("websitelist")->show(); // an open panel stays open across switches
 
     for (int round = 0; round < 2; ++round) {
-        QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+        UserInput::click(w.widget("launch2"));
         QCOMPARE(w.shownOnWindow(), wordProcessorModeSet() + QStringList{"websitelist"});
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0x0000FF));
         QVERIFY(!w.timer("Timer3")->isEnabled());
         QVERIFY(!w.timer("Timer4")->isEnabled());
 
-        QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
+        UserInput::click(w.widget("launch1"));
         QStringList browser = browserModeSet() + QStringList{"websitelist"};
         browser.sort();
         QCOMPARE(w.shownOnWindow(), browser);
@@ -61,49 +44,69 @@ void TestDisplayModes::switchesBetweenTheTwoSets()
         QVERIFY(w.timer("Timer4")->isEnabled());
     }
     // The size buttons lie above the open panel in word processor mode.
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    UserInput::click(w.widget("launch2"));
     QCOMPARE(w->childAt(w.widget("Option8")->geometry().center()), w.widget("Option8"));
 }
 
-void TestDisplayModes::tabReachesOnlyTheShownMode()
+void TestDisplayModes::tabWalksTheChainBothWays_data()
 {
-    TestWindow w;
-    w.endSplash();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QStringList>("chain");
+    const QStringList browser{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL",
+                              "cmdrefresh", "go", "comstop", "cmdopen", "cmdback", "Wweb"};
+    QTest::newRow("browser mode") << "" << browser;
+    // An open panel's controls come in at their own places.
+    QTest::newRow("address book open") << "Label20"
+                                       << browser + QStringList{"Command12", "name", "address1", "telephone",
+                                                                "email", "website"};
+    QTest::newRow("prayers open") << "prayerclick" << browser + QStringList{"Close1"};
+    QTest::newRow("directory open") << "list" << browser; // nothing of it takes the focus
     // The size buttons are one group: one stop, at its selected button.
-    QCOMPARE(tabChain(w, "Command1"),
-             (QStringList{"Command1", "Command2", "Command3", "Command5", "Command4", "textbox", "Option1"}));
-    QTest::mouseClick(w.widget("Option5"), Qt::LeftButton);
-    QCOMPARE(tabChain(w, "Command1").last(), QStringLiteral("Option5"));
-    QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
-    QCOMPARE(tabChain(w, "cmdforward"),
-             (QStringList{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL", "cmdrefresh", "go",
-                          "comstop", "cmdopen", "cmdback", "Wweb"}));
+    const QStringList editor{"Command1", "Command2", "Command3", "Command5", "Command4", "textbox", "Option1"};
+    QTest::newRow("word processor") << "launch2" << editor;
+    QTest::newRow("word processor, size 18") << "launch2 Option5"
+                                             << editor.mid(0, 6) + QStringList{"Option5"};
+}
+
+void TestDisplayModes::tabWalksTheChainBothWays()
+{
+    QFETCH(QString, setUp);
+    QFETCH(QStringList, chain);
+    // The real web view: the engine's own widget takes its focus.
+    TestWindow w("about:blank\r\n", 0, [](BrowserOptions &o) { o.makeWebView = {}; });
+    w.endSplash();
+    QSignalSpy engineWidget(w->web(), &WebView::focusChainChanged);
+    QVERIFY(w.showOnScreen());
+    QTRY_VERIFY_WITH_TIMEOUT(!engineWidget.isEmpty(), 30000);
+    for (const QString &opener : setUp.split(' ', Qt::SkipEmptyParts))
+        UserInput::click(w.widget(opener));
+
+    QCOMPARE(w.tabChain(chain.first()), chain);
+    QStringList backwards = chain.mid(1);
+    std::reverse(backwards.begin(), backwards.end());
+    QCOMPARE(w.tabChain(chain.first(), true), QStringList{chain.first()} + backwards);
 }
 
 void TestDisplayModes::switchKeepsPageDocumentAndText()
 {
     TestWindow w;
     w.endSplash();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
+    QVERIFY(w.showOnScreen());
     w.get<QComboBox>("cboURL")->setEditText("typed address");
     const QStringList webCalls = w.web->calls;
 
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    UserInput::click(w.widget("launch2"));
     auto *editor = w.get<RichTextBox>("textbox");
     editor->setPlainText("Hello world");
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    QTest::mouseClick(w.widget("Command1"), Qt::LeftButton);
-    QTest::mouseClick(w.widget("Option7"), Qt::LeftButton);
+    UserInput::click(w.widget("Command1"));
+    UserInput::click(w.widget("Option7"));
 
-    QTest::mouseClick(w.widget("launch1"), Qt::LeftButton);
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    UserInput::click(w.widget("launch1"));
+    UserInput::click(w.widget("launch2"));
 
     QCOMPARE(editor->toPlainText(), QStringLiteral("Hello world"));
     QCOMPARE(editor->textCursor().selectionStart(), 0);

@@ -1,47 +1,12 @@
 // "Exit" in the real program, while a page is loading: the program ends
 // normally and leaves no web engine helper process behind.
 #include "support/pageserver.h"
+#include "support/processtree.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
-
-namespace {
-
-QList<qint64> descendants(qint64 root)
-{
-    QHash<qint64, qint64> parents;
-    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        QFile stat("/proc/" + entry + "/stat");
-        if (!ok || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        parents.insert(pid, s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
-    }
-    QList<qint64> tree{root};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-            if (it.value() == tree[i])
-                tree.append(it.key());
-    tree.removeFirst();
-    return tree;
-}
-
-bool alive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
-    return s.mid(s.lastIndexOf(')') + 2, 1) != "Z";
-}
-
-} // namespace
 
 class TestExit : public QObject
 {
@@ -67,7 +32,7 @@ void TestExit::exitWhileLoadingLeavesNothingRunning()
     QElapsedTimer clock;
     clock.start();
     while (!out.contains("exiting") && probe.state() == QProcess::Running && clock.elapsed() < 60000) {
-        helpers = descendants(probe.processId()); // the last look before Exit
+        helpers = ProcessTree::descendants(probe.processId()); // the last look before Exit
         QTest::qWait(20);
         out += probe.readAllStandardOutput();
     }
@@ -79,7 +44,7 @@ void TestExit::exitWhileLoadingLeavesNothingRunning()
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     for (qint64 pid : std::as_const(helpers))
-        QTRY_VERIFY2_WITH_TIMEOUT(!alive(pid), qPrintable(QString::number(pid)), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!ProcessTree::alive(pid), qPrintable(QString::number(pid)), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestExit)

@@ -1,6 +1,7 @@
 #include "controls/optionbutton.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include <QTest>
 
@@ -69,7 +70,7 @@ private:
             w->show();
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-            QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+            UserInput::click(w.widget("launch2"));
             editor = w.get<RichTextBox>("textbox");
         }
     };
@@ -104,8 +105,8 @@ void TestFormatting::styleButtonsAreExclusive()
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
-    QTest::mouseClick(e.w.widget(button), Qt::LeftButton); // not a toggle
+    UserInput::click(e.w.widget(button));
+    UserInput::click(e.w.widget(button)); // not a toggle
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(Styles::of(charAt(editor, i)).text(), parse(result).text());
         QCOMPARE(charAt(editor, i).fontPointSize(), 20.0);
@@ -115,10 +116,10 @@ void TestFormatting::styleButtonsAreExclusive()
     // At the insertion point: what is typed next takes it; nothing there changes.
     c.setPosition(11);
     editor->setTextCursor(c);
-    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
+    UserInput::click(e.w.widget(button));
     QCOMPARE(Styles::of(charAt(editor, 10)).text(), parse(start).text());
     editor->setFocus();
-    QTest::keyClicks(editor, "X");
+    UserInput::type(editor, "X");
     QCOMPARE(editor->toPlainText(), QStringLiteral("Hello worldX"));
     QCOMPARE(Styles::of(charAt(editor, 11)).text(), parse(result).text());
 }
@@ -151,7 +152,7 @@ void TestFormatting::sizeOverMixedSelection()
     c.setPosition(14, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
 
-    QTest::mouseClick(e.w.widget(button), Qt::LeftButton);
+    UserInput::click(e.w.widget(button));
     for (int i = 0; i < 14; ++i)
         QCOMPARE(charAt(editor, i).fontPointSize(), double(points));
     QCOMPARE(Styles::of(charAt(editor, 1)).text(), QStringLiteral("B---"));
@@ -168,17 +169,17 @@ void TestFormatting::buttonsKeepFocusAndSelection()
     c.setPosition(6);
     c.setPosition(9, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    QTest::mouseClick(e.w.widget("Option8"), Qt::LeftButton);
+    UserInput::click(e.w.widget("Option8"));
     QCOMPARE(QApplication::focusWidget(), e.w.widget("Option8"));
-    QTest::mouseClick(e.w.widget("Command2"), Qt::LeftButton);
+    UserInput::click(e.w.widget("Command2"));
     QCOMPARE(QApplication::focusWidget(), e.w.widget("Command2"));
 
     // "8" clears the size selected before; moving the caret changes no button.
-    QTest::mouseClick(e.w.widget("Option1"), Qt::LeftButton);
+    UserInput::click(e.w.widget("Option1"));
     QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
     QVERIFY(!e.w.get<OptionButton>("Option8")->isChecked());
     editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_Home);
+    UserInput::key(editor, Qt::Key_Home);
     QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
     QVERIFY(!e.w.get<QAbstractButton>("Command1")->isChecked());
 }

@@ -3,6 +3,7 @@
 #include "controls/dialogs.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include <QTest>
 
@@ -18,7 +19,8 @@ void TestNoPrinter::everyClickWarns()
 {
     TestWindow w;
     w.endSplash();
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QVERIFY(w.showOnScreen());
+    UserInput::click(w.widget("launch2"));
     auto *editor = w.get<RichTextBox>("textbox");
     editor->setHtml("<b>Bold</b> text");
     const QString before = editor->toHtml();
@@ -28,7 +30,7 @@ void TestNoPrinter::everyClickWarns()
         return QString();
     });
     for (int click = 0; click < 2; ++click)
-        QTest::mouseClick(w.widget("Command4"), Qt::LeftButton);
+        UserInput::click(w.widget("Command4"));
     QCOMPARE(requests.size(), 2);
     for (const Dialogs::Request &r : requests) {
         QCOMPARE(r.text, QStringLiteral("Sorry, you do not have a printer installed."));

@@ -3,6 +3,7 @@
 #include "controls/dialogs.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ QStringList TestPrinting::printAndCollect(TestWindow &w, QList<Dialogs::Request>
         requests << r;
         return QString();
     });
-    QTest::mouseClick(w.widget("Command4"), Qt::LeftButton);
+    UserInput::click(w.widget("Command4"));
     if (!waitForQueue())
         return {QStringLiteral("the queue did not empty")};
     QStringList added;
@@ -86,7 +87,8 @@ void TestPrinting::printsLongDocumentAsOneJob()
 {
     TestWindow w;
     w.endSplash();
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QVERIFY(w.showOnScreen());
+    UserInput::click(w.widget("launch2"));
     auto *editor = w.get<RichTextBox>("textbox");
     QStringList lines;
     for (int i = 1; i <= 120; ++i)
@@ -97,8 +99,8 @@ void TestPrinting::printsLongDocumentAsOneJob()
     QTextCursor all(editor->document());
     all.select(QTextCursor::Document);
     editor->setTextCursor(all);
-    QTest::mouseClick(w.widget("Command1"), Qt::LeftButton); // formatting is not printed
-    QTest::mouseClick(w.widget("Option8"), Qt::LeftButton);
+    UserInput::click(w.widget("Command1")); // formatting is not printed
+    UserInput::click(w.widget("Option8"));
     const QString document = editor->toHtml();
 
     QList<Dialogs::Request> requests;
@@ -126,7 +128,8 @@ void TestPrinting::printsEmptyDocument()
 {
     TestWindow w;
     w.endSplash();
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QVERIFY(w.showOnScreen());
+    UserInput::click(w.widget("launch2"));
     QList<Dialogs::Request> requests;
     const QStringList jobs = printAndCollect(w, requests);
     QVERIFY(requests.isEmpty());
@@ -137,7 +140,8 @@ void TestPrinting::refusedJobSaysWhy()
 {
     TestWindow w;
     w.endSplash();
-    QTest::mouseClick(w.widget("launch2"), Qt::LeftButton);
+    QVERIFY(w.showOnScreen());
+    UserInput::click(w.widget("launch2"));
     w.get<RichTextBox>("textbox")->setPlainText("kept");
     run("cupsreject", {m_queue});
     QList<Dialogs::Request> requests;

@@ -2,6 +2,7 @@
 
 #include "controls/line.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include <QTest>
 #include <QWindow>
@@ -59,12 +60,12 @@ inline QWidget *expectedHit(const TestWindow &w, const QString &name)
 
 inline void moveOver(const TestWindow &w, const QString &name)
 {
-    QTest::mouseMove(w->windowHandle(), pointOn(w, name));
+    UserInput::moveAt(&w.window(), pointOn(w, name));
 }
 
 inline void clickOn(const TestWindow &w, const QString &name)
 {
-    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, pointOn(w, name));
+    UserInput::clickAt(&w.window(), pointOn(w, name));
 }
 
 }

@@ -7,6 +7,7 @@
 #include "panels/bookcontrol.h"
 #include "panels/textbox.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 #include "web/addresses.h"
 
 #include <QDateTime>
@@ -118,7 +119,13 @@ public:
         options.quit = [this] { quit = true; };
         window = std::make_unique<BrowserWindow>(options);
         window->show();
-        QTest::mouseClick(get<Label>("Label20"), Qt::LeftButton);
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window never came on screen");
+        {
+            ScopedDialogResponder welcome([](const Dialogs::Request &) { return QString(); });
+            clock.advanceTo(5000); // the splash covers the window until then
+        }
+        UserInput::click(get<Label>("Label20"));
     }
     ~BookWindow() { window.reset(); } // while its messages are still answered
 
@@ -134,16 +141,17 @@ public:
     }
     void click(Arrow arrow) const
     {
-        QTest::mouseClick(get<BookControl>("bookcontrol")->button(arrow), Qt::LeftButton);
+        UserInput::click(get<BookControl>("bookcontrol")->button(arrow));
     }
     // Types over the whole text of a box, as a user would.
     void type(int field, const QString &text) const
     {
-        box(field)->selectAll();
+        UserInput::click(box(field));
+        UserInput::key(window.get(), Qt::Key_A, Qt::ControlModifier);
         if (text.isEmpty())
-            QTest::keyClick(box(field), Qt::Key_Delete);
+            UserInput::key(window.get(), Qt::Key_Delete);
         else
-            QTest::keyClicks(box(field), text);
+            UserInput::type(window.get(), text);
     }
     bool panelShown() const { return !get<QWidget>("addressbox")->isHidden(); }
 
@@ -384,10 +392,10 @@ void TestAddressBook::editingInTheBoxes()
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
 
     // Enter adds a line break to the field; the box stays one line high.
-    w.box(1)->setFocus();
-    w.box(1)->moveCursor(QTextCursor::End);
-    QTest::keyClick(w.box(1), Qt::Key_Return);
-    QTest::keyClicks(w.box(1), "Bethlehem");
+    UserInput::click(w.box(1));
+    UserInput::key(w.window.get(), Qt::Key_End, Qt::ControlModifier);
+    UserInput::key(w.window.get(), Qt::Key_Return);
+    UserInput::type(w.window.get(), "Bethlehem");
     QCOMPARE(w.box(1)->text(), QStringLiteral("at Ann\nBethlehem"));
 
     // The arrows take no focus: the box being edited keeps it.
@@ -396,9 +404,9 @@ void TestAddressBook::editingInTheBoxes()
     QCOMPARE(OtherProgram(data.bookPath()).rows()[0][1], QStringLiteral("'at Ann\nBethlehem'"));
 
     // Tab moves through the boxes in their order instead of typing a tab.
-    w.box(0)->setFocus();
+    UserInput::click(w.box(0));
     for (int i = 1; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        UserInput::key(w.window.get(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w.box(i));
     }
     QCOMPARE(w.box(0)->text(), QStringLiteral("Ben"));
@@ -411,12 +419,12 @@ void TestAddressBook::pendingChangeWaitsWhilePanelIsHidden()
     BookWindow w(data.path());
     w.type(2, "555-0100");
 
-    QTest::mouseClick(w.get<PictureButton>("Command12"), Qt::LeftButton);
+    UserInput::click(w.get<PictureButton>("Command12"));
     QVERIFY(!w.panelShown());
     QCOMPARE(OtherProgram(data.bookPath()).rows()[0][2], QStringLiteral("NULL"));
 
-    QTest::mouseClick(w.get<Label>("Label20"), Qt::LeftButton);
-    QTest::mouseClick(w.get<Label>("Label20"), Qt::LeftButton); // a second click keeps it shown
+    UserInput::click(w.get<Label>("Label20"));
+    UserInput::click(w.get<Label>("Label20")); // a second click keeps it shown
     QVERIFY(w.panelShown());
     QCOMPARE(w.box(2)->text(), QStringLiteral("555-0100"));
     w.click(BookControl::Next);
@@ -442,11 +450,11 @@ void TestAddressBook::endingTheProgram()
     data.writeBook(bookOf({"Ann", "Ben"}));
     auto w = std::make_unique<BookWindow>(data.path());
     w->type(0, "Mary");
-    QTest::mouseClick(w->get<PictureButton>("Command12"), Qt::LeftButton); // pending while hidden, too
+    UserInput::click(w->get<PictureButton>("Command12")); // pending while hidden, too
     if (closeBox) {
         QVERIFY(w->window->close());
     } else {
-        QTest::mouseClick(w->get<PictureButton>("cmdexit"), Qt::LeftButton);
+        UserInput::click(w->get<PictureButton>("cmdexit"));
         QVERIFY(w->quit);
     }
     w.reset(); // the program ends
@@ -542,9 +550,9 @@ void TestAddressBook::openingFaults()
     QCOMPARE(contentOf(data.bookPath()), contentBefore);
 
     // The rest of the window works.
-    QTest::mouseClick(w.get<PictureButton>("cmdhome"), Qt::LeftButton);
+    UserInput::click(w.get<PictureButton>("cmdhome"));
     QCOMPARE(w.web->calls.last(), "Navigate:" + Addresses::Home);
-    QTest::mouseClick(w.get<PictureButton>("Command12"), Qt::LeftButton);
+    UserInput::click(w.get<PictureButton>("Command12"));
     QVERIFY(!w.panelShown());
     QVERIFY(w.window->close());
 }

@@ -3,6 +3,7 @@
 #include "web/addresses.h"
 
 #include "panelsupport.h"
+#include "support/userinput.h"
 
 #include <QApplication>
 #include <QImage>
@@ -66,7 +67,8 @@ void TestPrayers::texts()
     QFETCH(int, length);
     QFETCH(int, bodyLength);
     QFETCH(QString, ending);
-    TestWindow w;
+    ShownWindow w;
+    QVERIFY(w.exposed);
     const QString text = w.get<Label>(label)->text();
     QCOMPARE(text.size(), length);
     QVERIFY(text.startsWith(Salutation));
@@ -76,9 +78,10 @@ void TestPrayers::texts()
     QVERIFY2(text.endsWith(ending) && !text.endsWith(ending + QLatin1Char(' ')), qPrintable(text.right(20)));
 
     // The same after closing and reopening.
-    w->prayerclick_Click();
-    w->Close1_Click();
-    w->prayerclick_Click();
+    clickOn(w, "prayerclick");
+    clickOn(w, "Close1");
+    QVERIFY(w.widget("prayers")->isHidden());
+    clickOn(w, "prayerclick");
     QCOMPARE(w.get<Label>(label)->text(), text);
 }
 
@@ -87,7 +90,7 @@ void TestPrayers::bodyStartsBelowTheSalutation()
     QFETCH(QString, label);
     ShownWindow w;
     QVERIFY(w.exposed);
-    w->prayerclick_Click();
+    clickOn(w, "prayerclick");
     auto *prayer = w.get<Label>(label);
     const QImage image = prayer->grab().toImage();
     const QFontMetrics metrics(prayer->font());
@@ -199,12 +202,12 @@ void TestPrayers::onlyCloseTakesTheFocus()
 
     // With the panel open, Tab from the web view (28) comes to "Close" (84):
     // everything placed between is hidden in browser mode.
-    w->prayerclick_Click();
+    clickOn(w, "prayerclick");
     w.widget("Wweb")->setFocus();
     QCOMPARE(QApplication::focusWidget(), w.widget("Wweb"));
-    QTest::keyClick(w.widget("Wweb"), Qt::Key_Tab);
+    UserInput::key(&w.window(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.widget("Close1"));
-    QTest::keyClick(w.widget("Close1"), Qt::Key_Space);
+    UserInput::key(&w.window(), Qt::Key_Space);
     QVERIFY(w.widget("prayers")->isHidden());
 }
 

@@ -51,7 +51,7 @@ void TestWebsiteList::designFacts()
 {
     ShownWindow w;
     QVERIFY(w.exposed);
-    w->list_Click();
+    clickOn(w, "list");
     auto *panel = w.get<Panel>("websitelist");
     QCOMPARE(panel->frameShape(), QFrame::Box);
 
@@ -209,7 +209,7 @@ void TestWebsiteList::everyLinkOpensItsOwnSite()
     QVERIFY(w.exposed);
     QStringList expected;
     for (int n = WebsiteList::FirstLink; n <= WebsiteList::LastLink; ++n) {
-        w->list_Click();
+        clickOn(w, "list");
         clickOn(w, WebsiteList::linkName(n));
         QVERIFY2(w.widget("websitelist")->isHidden(), qPrintable(WebsiteList::linkName(n)));
         expected << "Navigate:" + Addresses::site(n);
@@ -235,7 +235,7 @@ void TestWebsiteList::directoryOverTheEditor()
     // the web view and the strip's links hidden, the directory still open.
     ShownWindow w;
     QVERIFY(w.exposed);
-    w->list_Click();
+    clickOn(w, "list");
     w.widget("textbox")->show();
     w.widget("Wweb")->hide();
     w->controls().hide({"list", "site1", "add", "getwebsite", "prayerclick"});

@@ -1,11 +1,15 @@
 #include "support/testsupport.h"
 
 #include "app/appsetup.h"
+#include "controls/dialogs.h"
+#include "support/userinput.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 TestDataFolder::TestDataFolder()
 {
@@ -54,7 +58,6 @@ void setUpTestApplication()
     setUpApplication();
 }
 
-#include "controls/dialogs.h"
 
 TestWindow::TestWindow(const QByteArray &startPages, float draw, const std::function<void(BrowserOptions &)> &adjust)
 {
@@ -75,6 +78,35 @@ void TestWindow::endSplash()
 {
     ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
     clock.advanceTo(qMax<qint64>(clock.now(), 5000));
+}
+
+bool TestWindow::showOnScreen()
+{
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+QStringList TestWindow::tabChain(const QString &first, bool backwards) const
+{
+    widget(first)->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 40; ++i) {
+        // Compound controls take the focus with an inner widget.
+        QWidget *control = QApplication::focusWidget();
+        while (control && !m_window->controls().object(control->objectName()))
+            control = control->parentWidget();
+        const QString name = control ? control->objectName() : QStringLiteral("?");
+        if (i > 0 && name == first)
+            break;
+        visited << name;
+        QWidget *focus = QApplication::focusWidget();
+        UserInput::key(m_window.get(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                       backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        // The web engine passes the focus on only after its page has seen
+        // the key, a round trip to another process.
+        QTest::qWaitFor([focus] { return QApplication::focusWidget() != focus; }, 10000);
+    }
+    return visited;
 }
 
 QStringList TestWindow::shownOnWindow() const

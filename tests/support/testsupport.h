@@ -70,6 +70,11 @@ public:
 
     // Runs the splash to its end (welcome box answered).
     void endSplash();
+    // Shows the window and waits until it is on screen; false if it never is.
+    bool showOnScreen();
+    // The controls that Tab (or Shift+Tab) visits from `first`, by name,
+    // until the focus comes back round to it; keys go to the window.
+    QStringList tabChain(const QString &first, bool backwards = false) const;
     // The controls shown directly on the window, by name, sorted.
     QStringList shownOnWindow() const;
 

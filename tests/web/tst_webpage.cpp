@@ -4,6 +4,7 @@
 #include "controls/dialogs.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 #include "web/webview.h"
 
 #include <QAbstractButton>
@@ -220,7 +221,7 @@ void TestWebPage::cancelledDownloadLeavesNothing()
     QTest::qWait(500);
     QAbstractButton *cancel = progress->findChild<QAbstractButton *>();
     QVERIFY(cancel);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    UserInput::click(cancel);
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
     QCOMPARE(asked[1].kind, Dialogs::Request::Message);
     QVERIFY2(asked[1].text.contains("cancelled"), qPrintable(asked[1].text));

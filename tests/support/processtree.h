@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+
+// The processes below a process, read from /proc.
+namespace ProcessTree {
+
+// Every descendant of the process, children first.
+QList<qint64> descendants(qint64 root);
+// Whether the process still runs (a zombie does not).
+bool alive(qint64 pid);
+
+}
