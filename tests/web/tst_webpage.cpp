@@ -57,8 +57,7 @@ void clickElement(QWebEngineView *view, const QString &id)
                                                          ".getBoundingClientRect();return [b.left+b.width/2,"
                                                          "b.top+b.height/2];})()").arg(id))
                                .toList();
-    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(r.value(0).toInt(), r.value(1).toInt()));
+    UserInput::click(view, QPoint(r.value(0).toInt(), r.value(1).toInt()));
 }
 
 } // namespace
