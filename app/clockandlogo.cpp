@@ -1,21 +1,41 @@
-// The clock, the blinking logo, the credits and Exit.
-#include "app/browserwindow.h"
+#include "app/clockandlogo.h"
 
 #include "app/credits.h"
 #include "app/timetext.h"
+#include "controls/design.h"
 #include "controls/dialogs.h"
+#include "controls/image.h"
 #include "controls/label.h"
+#include "controls/picturebutton.h"
 #include "controls/timer.h"
 
 #include <QDateTime>
 
-void BrowserWindow::cmdtime_Click()
+ClockAndLogo::ClockAndLogo(const Controls &controls, std::function<void()> quit)
+    : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
+      m_label1(controls.require<Label>("label1")), m_ovx0(controls.require<Image>("ovx0")),
+      m_ovx1(controls.require<Image>("ovx1")), m_timer1(controls.require<Timer>("Timer1")),
+      m_timer2(controls.require<Timer>("Timer2")), m_timer3(controls.require<Timer>("Timer3")),
+      m_timer4(controls.require<Timer>("Timer4")), m_quit(std::move(quit))
 {
-    m_controls.timer(QStringLiteral("Timer1"))->setEnabled(true);
-    m_controls.show({"label1"});
+    connect(controls.require<PictureButton>("cmdtime"), &QAbstractButton::clicked, this,
+            &ClockAndLogo::cmdtime_Click);
+    connect(m_timer1, &Timer::timer, this, &ClockAndLogo::Timer1_Timer);
+    connect(m_timer2, &Timer::timer, this, &ClockAndLogo::Timer2_Timer);
+    connect(m_timer3, &Timer::timer, this, &ClockAndLogo::Timer3_Timer);
+    connect(m_timer4, &Timer::timer, this, &ClockAndLogo::Timer4_Timer);
+    connect(controls.require<Label>("credits"), &Label::clicked, this, &ClockAndLogo::credits_Click);
+    connect(controls.require<PictureButton>("cmdexit"), &QAbstractButton::clicked, this,
+            &ClockAndLogo::cmdexit_Click);
 }
 
-void BrowserWindow::Timer1_Timer()
+void ClockAndLogo::cmdtime_Click()
+{
+    m_timer1->setEnabled(true);
+    m_label1->show();
+}
+
+void ClockAndLogo::Timer1_Timer()
 {
     // Runs many times a second, and the text changes once a second: only
     // then is it formatted and set, so nothing else is done or repainted.
@@ -26,45 +46,44 @@ void BrowserWindow::Timer1_Timer()
     const qint64 second = now / 1000;
     if (second != m_clockSecond) {
         m_clockSecond = second;
-        const QTime local = QDateTime::fromMSecsSinceEpoch(now).time();
-        m_controls.get<Label>(QStringLiteral("label1"))->setText(longTimeText(local));
+        m_label1->setText(longTimeText(QDateTime::fromMSecsSinceEpoch(now).time()));
     }
-    m_controls.timer(QStringLiteral("Timer2"))->setEnabled(true);
+    m_timer2->setEnabled(true);
 }
 
-void BrowserWindow::Timer2_Timer()
+void ClockAndLogo::Timer2_Timer()
 {
-    m_controls.hide({"label1"});
+    m_label1->hide();
 }
 
-void BrowserWindow::Timer3_Timer()
+void ClockAndLogo::Timer3_Timer()
 {
-    m_controls.hide({"ovx0"});
-    m_controls.show({"ovx1"});
-    m_controls.timer(QStringLiteral("Timer3"))->setEnabled(false);
-    m_controls.timer(QStringLiteral("Timer4"))->setEnabled(true);
+    m_ovx0->hide();
+    m_ovx1->show();
+    m_timer3->setEnabled(false);
+    m_timer4->setEnabled(true);
 }
 
-void BrowserWindow::Timer4_Timer()
+void ClockAndLogo::Timer4_Timer()
 {
-    m_controls.show({"ovx0"});
-    m_controls.hide({"ovx1"});
-    m_controls.timer(QStringLiteral("Timer3"))->setEnabled(true);
-    m_controls.timer(QStringLiteral("Timer4"))->setEnabled(false);
+    m_ovx0->show();
+    m_ovx1->hide();
+    m_timer3->setEnabled(true);
+    m_timer4->setEnabled(false);
 }
 
-void BrowserWindow::credits_Click()
+void ClockAndLogo::credits_Click()
 {
-    Dialogs::message(this, Credits::Text, QMessageBox::Information);
+    Dialogs::message(m_window, Credits::Text, QMessageBox::Information);
 }
 
-void BrowserWindow::cmdexit_Click()
+void ClockAndLogo::cmdexit_Click()
 {
     // Ends at once: the window goes and no timer ticks again. No close
     // event is sent, so nothing of a normal close (such as writing a pending
     // address book change) takes place.
-    for (Timer *timer : findChildren<Timer *>())
+    for (Timer *timer : m_window->findChildren<Timer *>())
         timer->setEnabled(false);
-    hide();
-    m_options.quit();
+    m_window->hide();
+    m_quit();
 }

@@ -1,6 +1,5 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
-#include "bench/firstpaint.h"
 
 #include <QApplication>
 
@@ -8,9 +7,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication();
-
-    if (qEnvironmentVariableIsSet("ORVEXA_BENCH_FIRST_PAINT"))
-        app.installEventFilter(new FirstPaintReporter(&app));
 
     BrowserWindow window;
     window.show();

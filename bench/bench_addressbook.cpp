@@ -4,10 +4,12 @@
 
 #include "app/appsetup.h"
 #include "controls/design.h"
+#include "controls/label.h"
 #include "controls/panel.h"
 #include "panels/addressbook.h"
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
+#include "support/booktable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,8 +35,7 @@ bool makeBook(const QString &path)
         ok = db.open();
         QSqlQuery q(db);
         for (const QString &sql : {
-                 QStringLiteral("CREATE TABLE book (id INTEGER PRIMARY KEY, \"Name\" TEXT, \"Address\" TEXT, "
-                                "\"Telephone#\" TEXT, \"Email Address\" TEXT, \"Website Address\" TEXT)"),
+                 bookTableSql(),
                  QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                 "INSERT INTO book (\"Name\", \"Address\", \"Telephone#\", \"Email Address\", "
                                 "\"Website Address\") SELECT 'Person ' || i, i || ' Church Street, Springfield', "
@@ -70,11 +71,22 @@ int main(int argc, char *argv[])
     QList<double> open, last, moves;
     QString lastName;
     for (int run = 0; run < Runs; ++run) {
-        Panel panel;
-        panel.resize(552, 321);
+        // The panel with its opener, on a window of its own.
+        QWidget window;
+        window.setObjectName(QStringLiteral("browser"));
+        auto *panel = new Panel(&window);
+        panel->setObjectName(QStringLiteral("addressbox"));
+        panel->resize(552, 321);
+        auto *opener = new LinkLabel(&window);
+        opener->setObjectName(QStringLiteral("Label20"));
         Controls controls;
-        controls.build(addressBookDesign(), &panel, nullptr, &makeAddressBookControl);
-        AddressBook book(controls, &panel);
+        for (QWidget *w : {&window, static_cast<QWidget *>(panel), static_cast<QWidget *>(opener)})
+            controls.add(w);
+        controls.build(addressBookDesign(), panel, nullptr, &makeAddressBookControl);
+        AddressBook book(controls);
+        const auto move = [&](BookControl::Arrow arrow) {
+            controls.get<BookControl>(QStringLiteral("bookcontrol"))->button(arrow)->click();
+        };
         QElapsedTimer clock;
 
         clock.start();
@@ -82,14 +94,14 @@ int main(int argc, char *argv[])
         open << ms(clock.nsecsElapsed());
 
         clock.start();
-        book.bookcontrol_Click(BookControl::Last);
+        move(BookControl::Last);
         last << ms(clock.nsecsElapsed());
         lastName = controls.get<TextBox>(QStringLiteral("name"))->text();
 
-        book.bookcontrol_Click(BookControl::First);
+        move(BookControl::First);
         clock.start();
         for (int i = 0; i < Moves; ++i)
-            book.bookcontrol_Click(BookControl::Next);
+            move(BookControl::Next);
         moves << ms(clock.nsecsElapsed()) / Moves;
         if (controls.get<TextBox>(QStringLiteral("name"))->text() != QStringLiteral("Person %1").arg(Moves + 1))
             return 1;

@@ -1,6 +1,8 @@
 // Start-up benchmark: time from process start to the first paint of the
 // window, CPU use during and after the splash, and the unique memory of the
 // whole process tree beside a minimal Qt WebEngine browser on the same page.
+#include "support/processtree.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,53 +17,17 @@
 
 namespace {
 
-struct ProcInfo
-{
-    qint64 ppid = 0;
-    qint64 cpuTicks = 0;
-};
-
-bool readProc(qint64 pid, ProcInfo &info)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    // The command name may hold blanks; the fields after it are fixed.
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (f.size() < 13)
-        return false;
-    info.ppid = f[1].toLongLong();
-    info.cpuTicks = f[11].toLongLong() + f[12].toLongLong();
-    return true;
-}
-
+// The process and every process below it.
 QList<qint64> processTree(qint64 root)
 {
-    QHash<qint64, qint64> parents;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        ProcInfo info;
-        if (ok && readProc(pid, info))
-            parents.insert(pid, info.ppid);
-    }
-    QList<qint64> tree{root};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-            if (it.value() == tree[i])
-                tree.append(it.key());
-    return tree;
+    return QList<qint64>{root} + ProcessTree::descendants(root);
 }
 
 qint64 treeCpuTicks(qint64 root)
 {
     qint64 ticks = 0;
-    for (qint64 pid : processTree(root)) {
-        ProcInfo info;
-        if (readProc(pid, info))
-            ticks += info.cpuTicks;
-    }
+    for (qint64 pid : processTree(root))
+        ticks += ProcessTree::cpuTicks(pid);
     return ticks;
 }
 
@@ -92,7 +58,8 @@ void stop(QProcess &process)
 QProcessEnvironment environment(const QString &dataHome)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEXA_BENCH_FIRST_PAINT"), QStringLiteral("1"));
+    // The program says when it first painted through its start-up log.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvexa.startup.debug=true"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     return env;
 }

@@ -1,5 +1,7 @@
 #include "controls/colours.h"
 
+#include <QWidget>
+
 QColor Colour::toQColor() const
 {
     return m_isRole ? roleColour(m_role) : QColor::fromRgb(m_rgb);
@@ -18,4 +20,33 @@ QColor roleColour(ColourRole role)
     case ColourRole::ButtonFace:           return QColor(0xC0, 0xC0, 0xC0);
     }
     return QColor(Qt::black);
+}
+
+void setBackColour(QWidget *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        p.setColor(role, colour);
+    widget->setPalette(p);
+}
+
+void setForeColour(QWidget *widget, const QColor &colour)
+{
+    // The directory repaints its links on every move of the pointer.
+    if (colour == foreColour(widget))
+        return;
+    QPalette p = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(role, colour);
+    widget->setPalette(p);
+}
+
+QColor backColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Window);
+}
+
+QColor foreColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
 }

@@ -33,3 +33,11 @@ constexpr Colour Black = Colour::rgb(0x000000);
 
 // The one table that maps each system colour role to a colour.
 QColor roleColour(ColourRole role);
+
+class QWidget;
+// The colours a control paints with, whatever its kind: its background
+// (behind a caption, a button face, a text field) and its text.
+void setBackColour(QWidget *widget, const QColor &colour);
+void setForeColour(QWidget *widget, const QColor &colour);
+QColor backColour(const QWidget *widget);
+QColor foreColour(const QWidget *widget);

@@ -11,6 +11,23 @@
 
 #include <QWidget>
 
+std::optional<Colour> defaultBackColour(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Panel:
+    case ControlKind::Label:
+    case ControlKind::LinkLabel:
+    case ControlKind::PictureButton:
+    case ControlKind::OptionButton:
+        return ColourRole::ButtonFace;
+    case ControlKind::TextBox:
+    case ControlKind::RichTextBox:
+        return ColourRole::WindowBackground;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool isWindowless(ControlKind kind)
 {
     return kind == ControlKind::Label || kind == ControlKind::LinkLabel || kind == ControlKind::Image
@@ -27,6 +44,10 @@ void applyCommonDesign(QWidget *widget, const ControlDesign &d)
         widget->setToolTip(QString::fromLatin1(d.tooltip));
     if (d.upArrow)
         widget->setCursor(Qt::UpArrowCursor);
+    if (const std::optional<Colour> back = d.back ? d.back : defaultBackColour(d.kind)) {
+        setBackColour(widget, back->toQColor());
+        setForeColour(widget, d.fore.value_or(DefaultCaptionColour).toQColor());
+    }
     widget->setVisible(d.shown);
 }
 
@@ -34,11 +55,9 @@ namespace {
 
 QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
 {
-    const QColor fore = d.fore.value_or(DefaultCaptionColour).toQColor();
     switch (d.kind) {
     case ControlKind::Panel: {
         auto *panel = new Panel(parent);
-        panel->setBackColour(d.back.value_or(ColourRole::ButtonFace).toQColor());
         panel->setSingleBorder(d.singleBorder);
         return panel;
     }
@@ -46,8 +65,6 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
     case ControlKind::LinkLabel: {
         Label *label = d.kind == ControlKind::LinkLabel ? new LinkLabel(parent) : new Label(parent);
         label->setText(QString::fromUtf8(d.caption));
-        label->setBackColour(d.back.value_or(ColourRole::ButtonFace).toQColor());
-        label->setForeColour(fore);
         label->setWordWrap(d.wraps);
         return label;
     }
@@ -63,14 +80,12 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
         // A line's place holds its two ends: (left, top) to (width, height).
         line->setEnds(QPoint(twipsToPixels(d.place.left), twipsToPixels(d.place.top)),
                       QPoint(twipsToPixels(d.place.width), twipsToPixels(d.place.height)));
-        line->setColour(fore);
+        line->setColour(d.fore.value_or(DefaultCaptionColour).toQColor());
         return line;
     }
     case ControlKind::PictureButton: {
         auto *button = new PictureButton(parent);
         button->setText(QString::fromUtf8(d.caption));
-        button->setBackColour(d.back.value_or(ColourRole::ButtonFace).toQColor());
-        button->setCaptionColour(fore);
         if (d.picture)
             button->setPicture(PictureButton::loadPicture(QString::fromLatin1(d.picture)));
         if (d.pressedPicture)
@@ -80,8 +95,6 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
     case ControlKind::OptionButton: {
         auto *option = new OptionButton(parent);
         option->setText(QString::fromUtf8(d.caption));
-        option->setBackColour(d.back.value_or(ColourRole::ButtonFace).toQColor());
-        option->setCaptionColour(fore);
         return option;
     }
     case ControlKind::ComboBox:
@@ -155,16 +168,35 @@ Timer *Controls::timer(const QString &name) const
     return qobject_cast<Timer *>(object(name));
 }
 
-void Controls::show(std::initializer_list<const char *> names) const
+void Controls::add(QObject *control)
 {
-    for (const char *name : names)
-        if (QWidget *w = widget(QString::fromLatin1(name)))
-            w->show();
+    m_objects.insert(control->objectName(), control);
 }
 
-void Controls::hide(std::initializer_list<const char *> names) const
+ControlList Controls::requireAll(std::initializer_list<const char *> names) const
 {
+    ControlList controls;
     for (const char *name : names)
-        if (QWidget *w = widget(QString::fromLatin1(name)))
-            w->hide();
+        if (QWidget *w = require<QWidget>(name))
+            controls.append(w);
+    return controls;
+}
+
+void Controls::reportMissing(const char *name, const char *kind) const
+{
+    m_missing.append(QString::fromLatin1(name));
+    qCritical("no control %s of kind %s", name, kind);
+    Q_ASSERT_X(false, "Controls::require", name);
+}
+
+void Controls::show(const ControlList &controls)
+{
+    for (QWidget *w : controls)
+        w->show();
+}
+
+void Controls::hide(const ControlList &controls)
+{
+    for (QWidget *w : controls)
+        w->hide();
 }

@@ -66,6 +66,9 @@ struct ControlDesign
 // The default colour of a caption without a designed one.
 inline constexpr Colour DefaultCaptionColour = ColourRole::ButtonText;
 
+// Controls resolved once, to be shown or hidden together.
+using ControlList = QList<QWidget *>;
+
 // Builds the controls of design tables and finds them again by name.
 class Controls
 {
@@ -78,6 +81,8 @@ public:
     // order, which is the stacking order (first on top), and registers it.
     void build(const QList<ControlDesign> &table, QWidget *container, TimerScheduler *scheduler,
                const SpecialFactory &special = {});
+    // Registers a control made elsewhere (the window itself).
+    void add(QObject *control);
 
     // Stacks the container's controls of a table: windowed controls in
     // table order above every label, image and line, which keep table order
@@ -87,26 +92,50 @@ public:
     // Chains the focus through every registered control that has a tab place.
     void applyTabOrder() const;
 
+    // A control that the caller cannot do without, resolved once when the
+    // caller is made. An unknown name or a control of another kind stops a
+    // debug build at once, and is kept in missing() for the tests of every
+    // build.
+    template<typename T>
+    T *require(const char *name) const
+    {
+        T *control = qobject_cast<T *>(object(QString::fromLatin1(name)));
+        if (!control)
+            reportMissing(name, T::staticMetaObject.className());
+        return control;
+    }
+    ControlList requireAll(std::initializer_list<const char *> names) const;
+    // Every name asked for that named no control of the kind asked for.
+    const QStringList &missing() const { return m_missing; }
+
+    // Look-ups that may fail, for tools and tests.
     QObject *object(const QString &name) const { return m_objects.value(name); }
     QWidget *widget(const QString &name) const;
     Timer *timer(const QString &name) const;
     template<typename T>
     T *get(const QString &name) const { return qobject_cast<T *>(object(name)); }
 
-    void show(std::initializer_list<const char *> names) const;
-    void hide(std::initializer_list<const char *> names) const;
-
     const QHash<QString, int> &tabPlaces() const { return m_tabPlaces; }
 
+    static void show(const ControlList &controls);
+    static void hide(const ControlList &controls);
+
 private:
+    void reportMissing(const char *name, const char *kind) const;
+
     QHash<QString, QObject *> m_objects;
     QHash<QString, int> m_tabPlaces;
+    mutable QStringList m_missing;
 };
 
 // Applies what every widget of the design shares: name, geometry, font,
 // tooltip, pointer and shown state. Kind-specific settings are left to the
 // caller.
 void applyCommonDesign(QWidget *widget, const ControlDesign &design);
+
+// The background of a kind of control without a designed one; none for the
+// kinds that paint no background of their own.
+std::optional<Colour> defaultBackColour(ControlKind kind);
 
 // Kinds drawn on their container's own surface rather than in windows of
 // their own.

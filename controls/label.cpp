@@ -13,25 +13,6 @@ Label::Label(QWidget *parent) : QLabel(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Label::setBackColour(const QColor &colour)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
-}
-
-void Label::setForeColour(const QColor &colour)
-{
-    if (colour == foreColour())
-        return;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, colour);
-    setPalette(p);
-}
-
-QColor Label::backColour() const { return palette().color(QPalette::Window); }
-QColor Label::foreColour() const { return palette().color(QPalette::WindowText); }
-
 void Label::setMouseMoveHandled(bool handled)
 {
     setMouseTracking(handled);

@@ -12,11 +12,6 @@ class Label : public QLabel
 public:
     explicit Label(QWidget *parent = nullptr);
 
-    void setBackColour(const QColor &colour);
-    void setForeColour(const QColor &colour);
-    QColor backColour() const;
-    QColor foreColour() const;
-
     void setMouseMoveHandled(bool handled);
 
 signals:

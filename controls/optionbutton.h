@@ -9,9 +9,6 @@ class OptionButton : public QRadioButton
     Q_OBJECT
 public:
     explicit OptionButton(QWidget *parent = nullptr);
-
-    void setBackColour(const QColor &colour);
-    void setCaptionColour(const QColor &colour);
 };
 
 // Option buttons that share a container: one exclusive choice. None is

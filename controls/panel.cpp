@@ -9,13 +9,6 @@ Panel::Panel(QWidget *parent) : QFrame(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Panel::setBackColour(const QColor &colour)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
-}
-
 void Panel::setSingleBorder(bool border)
 {
     setFrameStyle(border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);

@@ -10,7 +10,6 @@ class Panel : public QFrame
 public:
     explicit Panel(QWidget *parent = nullptr);
 
-    void setBackColour(const QColor &colour);
     void setSingleBorder(bool border);
     // Turns on the panel's own mouse-move handler (moves over its background).
     void setMouseMoveHandled(bool handled);

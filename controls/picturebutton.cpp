@@ -1,5 +1,7 @@
 #include "controls/picturebutton.h"
 
+#include "controls/colours.h"
+
 #include "controls/iconfile.h"
 
 #include <QImageReader>
@@ -11,18 +13,6 @@
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-}
-
-void PictureButton::setBackColour(const QColor &colour)
-{
-    m_back = colour;
-    update();
-}
-
-void PictureButton::setCaptionColour(const QColor &colour)
-{
-    m_caption = colour;
-    update();
 }
 
 void PictureButton::setPicture(const QPixmap &picture)
@@ -85,9 +75,9 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QRect r = rect();
     const bool down = isDown();
 
-    painter.fillRect(r, m_back);
+    painter.fillRect(r, backColour(this));
     QPalette bevel = palette();
-    bevel.setColor(QPalette::Button, m_back);
+    bevel.setColor(QPalette::Button, backColour(this));
     qDrawWinButton(&painter, r, bevel, down, nullptr);
 
     const QPixmap &shown = (down && !m_pressed.isNull()) ? m_pressed : m_picture;
@@ -115,7 +105,7 @@ void PictureButton::paintEvent(QPaintEvent *)
 
     if (!caption.isEmpty()) {
         painter.setFont(font());
-        painter.setPen(isEnabled() ? m_caption : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(isEnabled() ? foreColour(this) : palette().color(QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(captionRect, Qt::AlignHCenter | (shown.isNull() ? Qt::AlignVCenter : Qt::AlignBottom) | Qt::TextSingleLine, caption);
     }
 
@@ -123,7 +113,7 @@ void PictureButton::paintEvent(QPaintEvent *)
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = r.adjusted(3, 3, -3, -3);
-        option.backgroundColor = m_back;
+        option.backgroundColor = backColour(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }

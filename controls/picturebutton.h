@@ -14,10 +14,6 @@ public:
 
     explicit PictureButton(QWidget *parent = nullptr);
 
-    void setBackColour(const QColor &colour);
-    void setCaptionColour(const QColor &colour);
-    QColor backColour() const { return m_back; }
-
     void setPicture(const QPixmap &picture);
     void setPressedPicture(const QPixmap &picture);
     QPixmap picture() const { return m_picture; }
@@ -35,8 +31,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_back = Qt::white;
-    QColor m_caption = Qt::black;
     QPixmap m_picture;
     QPixmap m_pressed;
 };

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QTimer>
 
 class Timer;
 
-// Decides when timers tick. The program uses real time; tests can drive
-// ticks in virtual time with ManualTimerScheduler.
+// Decides when timers tick in place of real time (tests drive ticks in
+// virtual time with one).
 class TimerScheduler
 {
 public:
@@ -58,27 +57,4 @@ private:
     int m_interval;
     bool m_enabled = false;
     bool m_inTick = false;
-};
-
-// Virtual time for tests: nothing ticks until advance() is called, and then
-// every tick that falls due runs in time order, exactly on its interval.
-class ManualTimerScheduler : public TimerScheduler
-{
-public:
-    void arm(Timer *timer) override;
-    void disarm(Timer *timer) override;
-
-    qint64 now() const { return m_now; }
-    void advance(qint64 ms);
-    void advanceTo(qint64 time);
-
-private:
-    struct Due
-    {
-        qint64 at;
-        quint64 order;
-    };
-    QHash<Timer *, Due> m_due;
-    qint64 m_now = 0;
-    quint64 m_order = 0;
 };

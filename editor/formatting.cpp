@@ -1,28 +1,46 @@
-// The word processor's style and size buttons.
-#include "app/browserwindow.h"
+#include "editor/formatting.h"
 
+#include "controls/design.h"
+#include "controls/optionbutton.h"
+#include "controls/picturebutton.h"
 #include "editor/richtextbox.h"
 
-void BrowserWindow::writeStyles(bool bold, bool italic, bool strikeThru, bool underline)
+Formatting::Formatting(const Controls &controls)
+    : QObject(controls.require<QWidget>("browser")), m_textbox(controls.require<RichTextBox>("textbox")),
+      m_sizes(new OptionGroup(this))
 {
-    m_textbox->setSelBold(bold);
-    m_textbox->setSelItalic(italic);
-    m_textbox->setSelStrikeThru(strikeThru);
-    m_textbox->setSelUnderline(underline);
+    const auto onClick = [&](const char *name, void (Formatting::*handler)()) {
+        connect(controls.require<PictureButton>(name), &QAbstractButton::clicked, this, handler);
+    };
+    onClick("Command1", &Formatting::Command1_Click);
+    onClick("Command2", &Formatting::Command2_Click);
+    onClick("Command3", &Formatting::Command3_Click);
+    onClick("Command5", &Formatting::Command5_Click);
+
+    // The size buttons share their container, so they form one group.
+    const std::pair<const char *, void (Formatting::*)()> sizes[] = {
+        {"Option1", &Formatting::Option1_Click}, {"Option2", &Formatting::Option2_Click},
+        {"Option3", &Formatting::Option3_Click}, {"Option4", &Formatting::Option4_Click},
+        {"Option5", &Formatting::Option5_Click}, {"Option6", &Formatting::Option6_Click},
+        {"Option7", &Formatting::Option7_Click}, {"Option8", &Formatting::Option8_Click}};
+    for (const auto &[name, handler] : sizes) {
+        auto *option = controls.require<OptionButton>(name);
+        m_sizes->addButton(option);
+        connect(option, &QAbstractButton::clicked, this, handler);
+    }
 }
 
-// Each style button turns its own style on and the other three off.
-void BrowserWindow::Command1_Click() { writeStyles(true, false, false, false); }
-void BrowserWindow::Command2_Click() { writeStyles(false, true, false, false); }
-void BrowserWindow::Command5_Click() { writeStyles(false, false, true, false); }
-void BrowserWindow::Command3_Click() { writeStyles(false, false, false, true); }
+void Formatting::Command1_Click() { m_textbox->setSelStyles({.bold = true}); }
+void Formatting::Command2_Click() { m_textbox->setSelStyles({.italic = true}); }
+void Formatting::Command5_Click() { m_textbox->setSelStyles({.strikeThru = true}); }
+void Formatting::Command3_Click() { m_textbox->setSelStyles({.underline = true}); }
 
 // "8" writes 8 points, as its caption promises.
-void BrowserWindow::Option1_Click() { m_textbox->setSelFontSize(8); }
-void BrowserWindow::Option2_Click() { m_textbox->setSelFontSize(12); }
-void BrowserWindow::Option3_Click() { m_textbox->setSelFontSize(14); }
-void BrowserWindow::Option4_Click() { m_textbox->setSelFontSize(16); }
-void BrowserWindow::Option5_Click() { m_textbox->setSelFontSize(18); }
-void BrowserWindow::Option6_Click() { m_textbox->setSelFontSize(24); }
-void BrowserWindow::Option7_Click() { m_textbox->setSelFontSize(40); }
-void BrowserWindow::Option8_Click() { m_textbox->setSelFontSize(72); }
+void Formatting::Option1_Click() { m_textbox->setSelFontSize(8); }
+void Formatting::Option2_Click() { m_textbox->setSelFontSize(12); }
+void Formatting::Option3_Click() { m_textbox->setSelFontSize(14); }
+void Formatting::Option4_Click() { m_textbox->setSelFontSize(16); }
+void Formatting::Option5_Click() { m_textbox->setSelFontSize(18); }
+void Formatting::Option6_Click() { m_textbox->setSelFontSize(24); }
+void Formatting::Option7_Click() { m_textbox->setSelFontSize(40); }
+void Formatting::Option8_Click() { m_textbox->setSelFontSize(72); }

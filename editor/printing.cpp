@@ -1,24 +1,34 @@
-// Printing the document's plain text on the default printer.
-#include "app/browserwindow.h"
+#include "editor/printing.h"
 
+#include "controls/design.h"
 #include "controls/dialogs.h"
+#include "controls/picturebutton.h"
 #include "editor/printservice.h"
 #include "editor/richtextbox.h"
 
-bool BrowserWindow::printerinstalled()
+Printing::Printing(const Controls &controls, PrintService *printService)
+    : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
+      m_textbox(controls.require<RichTextBox>("textbox")), m_printService(printService)
 {
-    // Any failure to name the default printer counts as no printer.
-    return !m_options.printService->defaultPrinterName().isEmpty();
+    connect(controls.require<PictureButton>("Command4"), &QAbstractButton::clicked, this,
+            &Printing::Command4_Click);
 }
 
-void BrowserWindow::Command4_Click()
+bool Printing::printerinstalled()
+{
+    // Any failure to name the default printer counts as no printer.
+    return !m_printService->defaultPrinterName().isEmpty();
+}
+
+void Printing::Command4_Click()
 {
     if (printerinstalled()) {
-        const QString failure = m_options.printService->printText(m_textbox->text());
+        const QString failure = m_printService->printText(m_textbox->text());
         if (!failure.isEmpty())
-            Dialogs::message(this, QStringLiteral("The document could not be printed: %1").arg(failure),
+            Dialogs::message(m_window, QStringLiteral("The document could not be printed: %1").arg(failure),
                              QMessageBox::Warning);
     } else {
-        Dialogs::message(this, QStringLiteral("Sorry, you do not have a printer installed."), QMessageBox::Warning);
+        Dialogs::message(m_window, QStringLiteral("Sorry, you do not have a printer installed."),
+                         QMessageBox::Warning);
     }
 }

@@ -7,31 +7,13 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setTabChangesFocus(true);
 }
 
-void RichTextBox::setSelBold(bool on)
+void RichTextBox::setSelStyles(const Styles &styles)
 {
     QTextCharFormat format;
-    format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    mergeFormatOnSelection(format);
-}
-
-void RichTextBox::setSelItalic(bool on)
-{
-    QTextCharFormat format;
-    format.setFontItalic(on);
-    mergeFormatOnSelection(format);
-}
-
-void RichTextBox::setSelStrikeThru(bool on)
-{
-    QTextCharFormat format;
-    format.setFontStrikeOut(on);
-    mergeFormatOnSelection(format);
-}
-
-void RichTextBox::setSelUnderline(bool on)
-{
-    QTextCharFormat format;
-    format.setFontUnderline(on);
+    format.setFontWeight(styles.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(styles.italic);
+    format.setFontStrikeOut(styles.strikeThru);
+    format.setFontUnderline(styles.underline);
     mergeFormatOnSelection(format);
 }
 
@@ -49,7 +31,6 @@ QString RichTextBox::text() const
 
 void RichTextBox::mergeFormatOnSelection(const QTextCharFormat &format)
 {
-    // On the selection, or at the insertion point so that what is typed
-    // next takes it; characters already there stay as they are.
+    // One merge, which Qt makes one edit block: one undo step.
     mergeCurrentCharFormat(format);
 }

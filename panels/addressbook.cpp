@@ -2,18 +2,23 @@
 
 #include "controls/design.h"
 #include "controls/dialogs.h"
+#include "controls/label.h"
+#include "controls/panel.h"
+#include "controls/picturebutton.h"
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
 
-AddressBook::AddressBook(const Controls &controls, QWidget *window) : QObject(window), m_window(window)
+AddressBook::AddressBook(const Controls &controls)
+    : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
+      m_addressbox(controls.require<Panel>("addressbox"))
 {
-    for (int i = 0; i < AddressBookStore::FieldCount; ++i) {
-        m_boxes[i] = controls.get<TextBox>(QString::fromLatin1(AddressBookLayout::Boxes[i]));
-        Q_ASSERT(m_boxes[i]);
-    }
-    auto *navigator = controls.get<BookControl>(QStringLiteral("bookcontrol"));
-    Q_ASSERT(navigator);
-    connect(navigator, &BookControl::arrowClicked, this, &AddressBook::bookcontrol_Click);
+    for (int i = 0; i < AddressBookStore::FieldCount; ++i)
+        m_boxes[i] = controls.require<TextBox>(AddressBookLayout::Boxes[i]);
+    connect(controls.require<Label>("Label20"), &Label::clicked, this, &AddressBook::Label20_Click);
+    connect(controls.require<PictureButton>("Command12"), &QAbstractButton::clicked, this,
+            &AddressBook::Command12_Click);
+    connect(controls.require<BookControl>("bookcontrol"), &BookControl::arrowClicked, this,
+            &AddressBook::bookcontrol_Click);
     showCurrent();
 }
 
@@ -24,6 +29,16 @@ void AddressBook::open(const QString &path)
     if (!m_store.open(path))
         report(m_store.errorText());
     showCurrent();
+}
+
+void AddressBook::Label20_Click()
+{
+    m_addressbox->show();
+}
+
+void AddressBook::Command12_Click()
+{
+    m_addressbox->hide();
 }
 
 void AddressBook::bookcontrol_Click(BookControl::Arrow arrow)

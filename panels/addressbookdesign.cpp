@@ -57,14 +57,8 @@ const QList<ControlDesign> &addressBookDesign()
 QWidget *makeAddressBookControl(const ControlDesign &d, QWidget *parent)
 {
     switch (d.kind) {
-    case ControlKind::TextBox: {
-        auto *box = new TextBox(parent);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, d.back.value_or(ColourRole::WindowBackground).toQColor());
-        p.setColor(QPalette::Text, d.fore.value_or(DefaultCaptionColour).toQColor());
-        box->setPalette(p);
-        return box;
-    }
+    case ControlKind::TextBox:
+        return new TextBox(parent);
     case ControlKind::Navigator:
         return new BookControl(parent);
     default:

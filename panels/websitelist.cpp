@@ -1,7 +1,5 @@
 #include "panels/websitelist.h"
 
-#include "controls/design.h"
-#include "controls/label.h"
 #include "panels/websitelistdesign.h"
 
 QList<WebsiteList::Paint> WebsiteList::hoverPaints(int link)
@@ -24,23 +22,4 @@ QList<WebsiteList::Paint> WebsiteList::backgroundPaints()
     for (int i = FirstLink; i <= LastLink; ++i)
         paints.append({i, false});
     return paints;
-}
-
-void WebsiteList::paint(const Controls &controls, const QList<Paint> &paints)
-{
-    for (const Paint &p : paints)
-        if (auto *label = controls.get<Label>(linkName(p.link)))
-            label->setForeColour((p.highlighted ? Colours::Yellow : Colours::White).toQColor());
-}
-
-void WebsiteList::connectLinks(const Controls &controls, QObject *context, const LinkClick &click,
-                               const LinkMove &move)
-{
-    for (int n = FirstLink; n <= LastLink; ++n) {
-        auto *label = controls.get<Label>(linkName(n));
-        label->setMouseMoveHandled(true);
-        QObject::connect(label, &Label::clicked, context, [click, n] { click(n); });
-        QObject::connect(label, &Label::mouseMove, context,
-                         [move, n](Qt::MouseButtons b, Qt::KeyboardModifiers s, QPoint p) { move(n, b, s, p); });
-    }
 }

@@ -19,15 +19,7 @@ fi
 if [ ! -e "$dir/db1.sqlite" ]; then
   tmp=$(mktemp "$dir/.db1.XXXXXX")
   rm -f "$tmp"
-  sqlite3 "$tmp" <<'SQL'
-CREATE TABLE book (
-  id INTEGER PRIMARY KEY,
-  "Name" TEXT,
-  "Address" TEXT,
-  "Telephone#" TEXT,
-  "Email Address" TEXT,
-  "Website Address" TEXT
-);
+  { cat "$(dirname "$0")/book.sql"; cat <<'SQL'; } | sqlite3 "$tmp"
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 92)
 INSERT INTO book ("Name", "Address", "Telephone#", "Email Address", "Website Address")
 SELECT '', '', '', '', '' FROM n;

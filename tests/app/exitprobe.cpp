@@ -3,8 +3,9 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
-#include "web/webview.h"
+#include "web/enginewebview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QWebEngineView>
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        QWebEngineView *view = window.web()->engineView();
+        QWebEngineView *view = static_cast<EngineWebView *>(window.web())->engineView();
         if (!view)
             return;
         poll.stop();
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
             QTimer::singleShot(300, &window, [&window] {
                 std::puts("exiting");
                 std::fflush(stdout);
-                window.cmdexit_Click();
+                window.controls().get<QAbstractButton>("cmdexit")->click();
             });
         });
     });

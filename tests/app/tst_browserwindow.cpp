@@ -9,7 +9,7 @@
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "web/addresses.h"
+#include "controls/addresses.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,6 +73,9 @@ void TestBrowserWindow::inventoryMatchesDesign()
     QCOMPARE(w->windowTitle(), QStringLiteral("Orvexa's Christian Webbrowser version1"));
     QCOMPARE(w->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     QCOMPARE(browserDesign().size(), 50);
+    // Every name that a controller resolved (the controls it shows, hides,
+    // wires or chains) names a control of the kind it expects.
+    QCOMPARE(w->controls().missing(), QStringList());
 
     const QList<QPair<const QList<ControlDesign> *, QString>> tables = {
         {&browserDesign(), QStringLiteral("browser")}, {&splashDesign(), QStringLiteral("opening")}};
@@ -94,8 +97,8 @@ void TestBrowserWindow::inventoryMatchesDesign()
             QCOMPARE(widget->toolTip(), QString::fromLatin1(d.tooltip ? d.tooltip : ""));
             if (auto *label = qobject_cast<Label *>(widget)) {
                 QCOMPARE(label->text(), QString::fromUtf8(d.caption));
-                QCOMPARE(label->backColour(), d.back->toQColor());
-                QCOMPARE(label->foreColour(), d.fore.value_or(DefaultCaptionColour).toQColor());
+                QCOMPARE(backColour(label), d.back->toQColor());
+                QCOMPARE(foreColour(label), d.fore.value_or(DefaultCaptionColour).toQColor());
                 QCOMPARE(label->font().underline(), d.font.underline);
                 QCOMPARE(label->cursor().shape(), d.upArrow ? Qt::UpArrowCursor : Qt::ArrowCursor);
             }

@@ -4,7 +4,7 @@
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "web/webview.h"
+#include "controls/webview.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

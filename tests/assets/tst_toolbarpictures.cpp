@@ -83,7 +83,7 @@ void TestToolbarPictures::maskColourShowsBackground()
         for (int x = 0; x < source.width(); ++x)
             if (qAlpha(source.pixel(x, y)) == 0 && inner.contains(at + QPoint(x, y))) {
                 ++masked;
-                QCOMPARE(QColor(shot.pixel(at.x() + x, at.y() + y)), b->backColour());
+                QCOMPARE(QColor(shot.pixel(at.x() + x, at.y() + y)), backColour(b));
             }
     QVERIFY(masked > 0);
 }

@@ -1,3 +1,4 @@
+#include "controls/colours.h"
 #include "controls/picturebutton.h"
 
 #include <QImageWriter>
@@ -37,7 +38,7 @@ void TestPictureButton::drawsPictureAndPressedPicture()
     PictureButton button;
     button.resize(57, 57);
     button.setText(QStringLiteral("Back"));
-    button.setBackColour(Qt::white);
+    setBackColour(&button, Qt::white);
     button.setPicture(PictureButton::loadPicture(normalPath));
     button.setPressedPicture(PictureButton::loadPicture(pressedPath));
 

@@ -1,5 +1,6 @@
 #include "controls/dialogs.h"
 #include "controls/timer.h"
+#include "support/manualscheduler.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

@@ -45,6 +45,28 @@ Styles parse(const QString &s)
     return {s.contains('B'), s.contains('I'), s.contains('S'), s.contains('U')};
 }
 
+// Every character's styles and size.
+QStringList formatsOf(RichTextBox *editor)
+{
+    QStringList formats;
+    for (int i = 0; i < editor->document()->characterCount() - 1; ++i)
+        formats << Styles::of(charAt(editor, i)).text() + QString::number(charAt(editor, i).fontPointSize());
+    return formats;
+}
+
+// Clicks the button: one click must be one change of the document, which
+// one undo takes back whole and one redo brings back.
+bool clickIsOneUndoStep(RichTextBox *editor, QWidget *button)
+{
+    const QStringList before = formatsOf(editor);
+    UserInput::click(button);
+    const QStringList after = formatsOf(editor);
+    editor->document()->undo();
+    const bool undone = formatsOf(editor) == before;
+    editor->document()->redo();
+    return undone && formatsOf(editor) == after;
+}
+
 } // namespace
 
 class TestFormatting : public QObject
@@ -105,7 +127,7 @@ void TestFormatting::styleButtonsAreExclusive()
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    UserInput::click(e.w.widget(button));
+    QVERIFY(clickIsOneUndoStep(editor, e.w.widget(button)));
     UserInput::click(e.w.widget(button)); // not a toggle
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(Styles::of(charAt(editor, i)).text(), parse(result).text());
@@ -152,7 +174,7 @@ void TestFormatting::sizeOverMixedSelection()
     c.setPosition(14, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
 
-    UserInput::click(e.w.widget(button));
+    QVERIFY(clickIsOneUndoStep(editor, e.w.widget(button)));
     for (int i = 0; i < 14; ++i)
         QCOMPARE(charAt(editor, i).fontPointSize(), double(points));
     QCOMPARE(Styles::of(charAt(editor, 1)).text(), QStringLiteral("B---"));

@@ -8,7 +8,7 @@
 #include "panels/textbox.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "web/addresses.h"
+#include "controls/addresses.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "controls/label.h"
 #include "controls/picturebutton.h"
-#include "web/addresses.h"
+#include "controls/addresses.h"
 
 #include "panelsupport.h"
 #include "support/userinput.h"
@@ -156,7 +156,9 @@ void TestPrayers::coversTheOtherPanelsAndTheStrip()
     QWidget *prayers = w.widget("prayers");
     QWidget *directory = w.widget("websitelist");
     QWidget *book = w.widget("addressbox");
-    w->controls().show({"prayers", "websitelist", "addressbox"});
+    for (const char *opener : {"list", "Label20", "prayerclick"})
+        clickOn(w, opener);
+    QVERIFY(prayers->isVisible() && directory->isVisible() && book->isVisible());
 
     // The directory shows only in a strip 240 twips (16 pixels) wide beside
     // the prayers; the window's edge cuts one pixel of it.

@@ -3,7 +3,7 @@
 #include "controls/panel.h"
 #include "controls/picturebutton.h"
 #include "panels/websitelistdesign.h"
-#include "web/addresses.h"
+#include "controls/addresses.h"
 
 #include "panelsupport.h"
 
@@ -149,9 +149,9 @@ void TestWebsiteList::hoverRule()
         const QColor expected = yellow.contains(n) ? QColor(Qt::yellow)
             : designed.contains(n)                 ? designedColour(n)
                                                    : QColor(Qt::white);
-        QVERIFY2(link->foreColour() == expected,
-                 qPrintable(QStringLiteral("site%1 is %2").arg(n).arg(link->foreColour().name())));
-        QCOMPARE(link->backColour(), QColor(Qt::blue));
+        QVERIFY2(foreColour(link) == expected,
+                 qPrintable(QStringLiteral("site%1 is %2").arg(n).arg(foreColour(link).name())));
+        QCOMPARE(backColour(link), QColor(Qt::blue));
     }
 }
 
@@ -231,20 +231,18 @@ void TestWebsiteList::everyLinkOpensItsOwnSite()
 
 void TestWebsiteList::directoryOverTheEditor()
 {
-    // Word processor mode as it leaves these controls: the editor shown,
-    // the web view and the strip's links hidden, the directory still open.
+    // Word processor mode with the directory still open over the editor.
     ShownWindow w;
     QVERIFY(w.exposed);
     clickOn(w, "list");
-    w.widget("textbox")->show();
-    w.widget("Wweb")->hide();
-    w->controls().hide({"list", "site1", "add", "getwebsite", "prayerclick"});
+    clickOn(w, "launch2");
+    QVERIFY(w.widget("list")->isHidden() && !w.widget("textbox")->isHidden());
 
     moveOver(w, "site21");
-    QCOMPARE(w.get<Label>("site21")->foreColour(), QColor(Qt::yellow));
+    QCOMPARE(foreColour(w.get<Label>("site21")), QColor(Qt::yellow));
     QCOMPARE(w->childAt(pointOn(w, "site9")), w.widget("site9"));
     moveOver(w, "browser");
-    QCOMPARE(w.get<Label>("site21")->foreColour(), QColor(Qt::white));
+    QCOMPARE(foreColour(w.get<Label>("site21")), QColor(Qt::white));
 
     clickOn(w, "site9");
     QCOMPARE(w.web->calls, QStringList{"Navigate:" + Addresses::site(9)});

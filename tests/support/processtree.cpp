@@ -42,3 +42,9 @@ bool ProcessTree::alive(qint64 pid)
     const QList<QByteArray> fields = statFields(QString::number(pid));
     return !fields.isEmpty() && fields[0] != "Z";
 }
+
+qint64 ProcessTree::cpuTicks(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
+}

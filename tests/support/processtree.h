@@ -9,5 +9,7 @@ namespace ProcessTree {
 QList<qint64> descendants(qint64 root);
 // Whether the process still runs (a zombie does not).
 bool alive(qint64 pid);
+// The CPU time the process has used so far, user and system, in clock ticks.
+qint64 cpuTicks(qint64 pid);
 
 }

@@ -2,6 +2,7 @@
 
 #include "app/appsetup.h"
 #include "controls/dialogs.h"
+#include "support/booktable.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -17,8 +18,7 @@ TestDataFolder::TestDataFolder()
 }
 
 const QStringList TestDataFolder::PreparedBook = {
-    QStringLiteral("CREATE TABLE book (id INTEGER PRIMARY KEY, \"Name\" TEXT, \"Address\" TEXT, "
-                   "\"Telephone#\" TEXT, \"Email Address\" TEXT, \"Website Address\" TEXT)"),
+    bookTableSql(),
     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 92) "
                    "INSERT INTO book (\"Name\", \"Address\", \"Telephone#\", \"Email Address\", "
                    "\"Website Address\") SELECT '', '', '', '', '' FROM n"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/webview.h"
+#include "controls/webview.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,6 +49,7 @@ void setUpTestApplication();
 
 #include "app/browserwindow.h"
 #include "controls/timer.h"
+#include "support/manualscheduler.h"
 
 #include <memory>
 

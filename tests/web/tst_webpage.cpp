@@ -5,7 +5,7 @@
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "web/webview.h"
+#include "web/enginewebview.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -84,7 +84,7 @@ private:
     QWebEngineView *load(const QString &path, const QString &title);
 
     PageServer m_server;
-    WebView *m_web = nullptr;
+    EngineWebView *m_web = nullptr;
     QTemporaryDir m_folder;
     QByteArray m_file = fileBytes();
 };
@@ -131,7 +131,7 @@ void TestWebPage::init()
 {
     // Whatever a test leaves behind is answered, never left waiting for a person.
     Dialogs::setResponder([](const Dialogs::Request &) { return Dialogs::Answer::cancel(); });
-    m_web = new WebView;
+    m_web = new EngineWebView;
     m_web->resize(640, 400);
     m_web->show();
     m_web->startEngine();

@@ -1,6 +1,6 @@
 #include "support/pageserver.h"
 #include "support/testsupport.h"
-#include "web/webview.h"
+#include "web/enginewebview.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -61,12 +61,12 @@ void TestWebView::urlFromAddress()
 {
     QFETCH(QString, address);
     QFETCH(QUrl, url);
-    QCOMPARE(WebView::urlFromAddress(address), url);
+    QCOMPARE(EngineWebView::urlFromAddress(address), url);
 }
 
 void TestWebView::navigatesBackForwardRefresh()
 {
-    WebView web;
+    EngineWebView web;
     web.resize(400, 300);
     web.show();
     // Asked for before the engine runs, loaded once it does.
@@ -92,7 +92,7 @@ void TestWebView::navigatesBackForwardRefresh()
 
 void TestWebView::stopsALoadingPage()
 {
-    WebView web;
+    EngineWebView web;
     web.resize(400, 300);
     web.show();
     web.startEngine();
@@ -108,7 +108,7 @@ void TestWebView::stopsALoadingPage()
 
 void TestWebView::hidingKeepsPageAndHistory()
 {
-    WebView web;
+    EngineWebView web;
     web.resize(400, 300);
     web.show();
     web.startEngine();
@@ -132,7 +132,7 @@ void TestWebView::hidingKeepsPageAndHistory()
 
 void TestWebView::historyEndsDoNothing()
 {
-    WebView web;
+    EngineWebView web;
     web.show();
     web.GoBack(); // no engine yet
     web.GoForward();

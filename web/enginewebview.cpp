@@ -1,4 +1,4 @@
-#include "web/webview.h"
+#include "web/enginewebview.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -10,20 +10,19 @@
 #include "web/downloads.h"
 #include "web/webpage.h"
 
-WebView::WebView(QWidget *parent) : QWidget(parent)
+EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
-WebView::~WebView()
+EngineWebView::~EngineWebView()
 {
     // The page goes before its profile.
     delete m_view;
 }
 
-void WebView::startEngine()
+void EngineWebView::startEngine()
 {
     if (m_view)
         return;
@@ -41,17 +40,17 @@ void WebView::startEngine()
         m_view->load(*std::exchange(m_pending, std::nullopt));
 }
 
-bool WebView::eventFilter(QObject *watched, QEvent *event)
+bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
 {
     // The engine makes the widget that takes the view's focus once a page
     // is under way (and again after a crash), and only then hands the focus
     // on to it: report it once that is done.
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         QTimer::singleShot(0, this, &WebView::focusChainChanged);
-    return QWidget::eventFilter(watched, event);
+    return WebView::eventFilter(watched, event);
 }
 
-void WebView::Navigate(const QString &address)
+void EngineWebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
     if (m_view)
@@ -60,25 +59,25 @@ void WebView::Navigate(const QString &address)
         m_pending = url;
 }
 
-void WebView::GoBack()
+void EngineWebView::GoBack()
 {
     if (m_view)
         m_view->back();
 }
 
-void WebView::GoForward()
+void EngineWebView::GoForward()
 {
     if (m_view)
         m_view->forward();
 }
 
-void WebView::Refresh()
+void EngineWebView::Refresh()
 {
     if (m_view)
         m_view->reload();
 }
 
-void WebView::Stop()
+void EngineWebView::Stop()
 {
     if (m_view)
         m_view->stop();
@@ -86,7 +85,7 @@ void WebView::Stop()
         m_pending.reset();
 }
 
-QUrl WebView::urlFromAddress(const QString &address)
+QUrl EngineWebView::urlFromAddress(const QString &address)
 {
     static const QUrl blank(QStringLiteral("about:blank"));
     // The engine refuses addresses longer than 2 MiB; one that long is no

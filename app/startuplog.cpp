@@ -1,0 +1,3 @@
+#include "app/startuplog.h"
+
+Q_LOGGING_CATEGORY(lcStartup, "orvexa.startup", QtWarningMsg)

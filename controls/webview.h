@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+// The embedded web view as the window's handlers use it: a control with
+// exactly the operations they call. The view loads, renders and keeps its
+// own history; the handlers read nothing back from it.
+class WebView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WebView(QWidget *parent = nullptr) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+    // Takes the address exactly as the caller holds it and returns at once;
+    // the page then loads by itself.
+    virtual void Navigate(const QString &address) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    virtual void Stop() = 0;
+
+    // Starts the engine behind the view. The window calls it once it is on
+    // screen, so that starting the engine never holds back the splash.
+    virtual void startEngine() = 0;
+
+signals:
+    // The view made a widget of its own that takes its focus. Qt puts a new
+    // widget at the end of the window's focus chain, and the view with it,
+    // so the window's tab order has to be laid again.
+    void focusChainChanged();
+};
