@@ -26,6 +26,8 @@ void applyCommonDesign(QWidget *widget, const ControlDesign &d)
         widget->setToolTip(QString::fromLatin1(d.tooltip));
     if (d.upArrow)
         widget->setCursor(Qt::UpArrowCursor);
+    if (d.accessibleName)
+        widget->setAccessibleName(QString::fromUtf8(d.accessibleName));
     widget->setVisible(d.shown);
 }
 

@@ -1,5 +1,6 @@
 #include "controls/label.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 Label::Label(QWidget *parent) : QLabel(parent)
@@ -35,6 +36,11 @@ QColor Label::foreColour() const { return palette().color(QPalette::WindowText);
 void Label::setMouseMoveHandled(bool handled)
 {
     setMouseTracking(handled);
+}
+
+bool Label::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
 }
 
 void Label::mousePressEvent(QMouseEvent *event)
