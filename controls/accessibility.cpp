@@ -3,6 +3,7 @@
 #include "controls/image.h"
 #include "controls/label.h"
 #include "controls/line.h"
+#include "controls/optionbutton.h"
 #include "controls/panel.h"
 
 namespace {
@@ -11,6 +12,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("Label") || className == QLatin1String("LinkLabel"))
         return new LabelAccessible(static_cast<Label *>(object));
+    if (className == QLatin1String("OptionButton"))
+        return new OptionButtonAccessible(static_cast<OptionButton *>(object));
     if (className == QLatin1String("Image"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     if (className == QLatin1String("Panel"))
@@ -79,6 +82,46 @@ void LabelAccessible::doAction(const QString &actionName)
     if (actionName == pressAction()) {
         if (isLink() && label()->isVisible() && label()->isEnabled())
             emit label()->clicked();
+        return;
+    }
+    QAccessibleWidget::doAction(actionName);
+}
+
+OptionButtonAccessible::OptionButtonAccessible(OptionButton *button)
+    : QAccessibleWidget(button, QAccessible::RadioButton)
+{
+}
+
+OptionButton *OptionButtonAccessible::button() const
+{
+    return static_cast<OptionButton *>(widget());
+}
+
+QAccessible::State OptionButtonAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = button()->isChecked();
+    return s;
+}
+
+QString OptionButtonAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+        return button()->text();
+    return QAccessibleWidget::text(t);
+}
+
+QStringList OptionButtonAccessible::actionNames() const
+{
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void OptionButtonAccessible::doAction(const QString &actionName)
+{
+    if (actionName == pressAction()) {
+        if (button()->isVisible() && button()->isEnabled())
+            button()->click();
         return;
     }
     QAccessibleWidget::doAction(actionName);

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 
 class Label;
+class OptionButton;
 
 // What a screen reader learns about the control kinds Qt has no interface
 // for: labels read their caption, a label that acts on a click is a link
@@ -26,4 +27,20 @@ public:
 private:
     Label *label() const;
     bool isLink() const;
+};
+
+// Qt reads a checkable button that is not auto-exclusive as a check box;
+// the option buttons are exclusive through their group, so they say so.
+class OptionButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit OptionButtonAccessible(OptionButton *button);
+
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &actionName) override;
+
+private:
+    OptionButton *button() const;
 };

@@ -8,6 +8,8 @@
 #include "controls/picturebutton.h"
 #include "controls/timer.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 bool isWindowless(ControlKind kind)
@@ -26,8 +28,12 @@ void applyCommonDesign(QWidget *widget, const ControlDesign &d)
         widget->setToolTip(QString::fromLatin1(d.tooltip));
     if (d.upArrow)
         widget->setCursor(Qt::UpArrowCursor);
-    if (d.accessibleName)
+    if (d.accessibleName) {
         widget->setAccessibleName(QString::fromUtf8(d.accessibleName));
+        // The edit field of an editable box is what takes the typing.
+        if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(widget->accessibleName());
+    }
     widget->setVisible(d.shown);
 }
 
