@@ -212,6 +212,12 @@ void TestPackage::installedProgramRunsFromDeclaredPieces()
     const QSet<QString> closure = system.closure(depends, unmet);
     QVERIFY2(unmet.isEmpty(), qPrintable("not installable here: " + unmet.join(", ")));
 
+    // Where the machine forbids tracing (some containers do), there is
+    // nothing to trace with.
+    const Result probe = run("strace", {"-o", "/dev/null", "true"});
+    if (probe.exitCode != 0)
+        QSKIP(qPrintable("strace cannot trace here: " + probe.err.trimmed()));
+
     // A new user starts the installed program on a display of its own.
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
