@@ -1,21 +1,100 @@
 #include "app/appsetup.h"
 
+#include "controls/accessibility.h"
 #include "controls/fonts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QStyleFactory>
 
+#include <cstdio>
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvexa's Christian Webbrowser"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVEXA_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvexa"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("orvexa.example"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVEXA_APP_ID));
+}
+
 void setUpApplication()
 {
-    QApplication::setApplicationName(QStringLiteral("Orvexa's Christian Webbrowser"));
+    setApplicationIdentity();
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Windows")))
         QApplication::setStyle(style);
     installFontSubstitutes();
+    installAccessibility();
     // The web view draws through Qt Quick. With its software renderer the
     // view is an ordinary widget, so a repaint elsewhere in the window (the
     // logo blinks several times a second) does not make Qt composite the
     // whole window through OpenGL; it also spares users whose graphics
     // drivers fail under OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+namespace {
+
+struct Options
+{
+    QCommandLineParser parser;
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    Options() : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "A small web browser for Christian users: a directory of Christian websites, two prayers, "
+            "an address book and a simple word processor."));
+        // Qt's own options (-platform, -reverse, ...) are words after one
+        // dash; read that way, -reverse is no bundle of letters holding -v.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    }
+};
+
+QStringList arguments(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+} // namespace
+
+bool CommandLine::asksForInformation(int argc, char **argv)
+{
+    Options o;
+    o.parser.parse(arguments(argc, argv)); // Qt's own options are no error here
+    return o.parser.isSet(o.help) || o.parser.isSet(QStringLiteral("help-all")) || o.parser.isSet(o.version);
+}
+
+void CommandLine::answerInformation(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    o.parser.parse(app.arguments());
+    if (o.parser.isSet(o.version))
+        o.parser.showVersion();
+    if (o.parser.isSet(QStringLiteral("help-all")))
+        o.parser.process(app); // lists Qt's own options too, and ends
+    o.parser.showHelp(0);
+}
+
+bool CommandLine::check(const QCoreApplication &app)
+{
+    Options o;
+    QString error;
+    if (!o.parser.parse(app.arguments()))
+        error = o.parser.errorText();
+    else if (!o.parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(o.parser.positionalArguments().first());
+    if (error.isEmpty())
+        return true;
+    const QString program = QFileInfo(app.arguments().value(0)).fileName();
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(program), qPrintable(error),
+                 qPrintable(program));
+    return false;
 }

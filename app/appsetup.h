@@ -1,6 +1,26 @@
 #pragma once
 
+class QCoreApplication;
+
+// The program's name, version, organisation and the id that its desktop
+// entry, icon and metainfo share, so that task bars match the window to
+// its menu entry. Needs no application object.
+void setApplicationIdentity();
+
 // What the program sets up once, right after creating the application
-// object: the classic widget style and the font substitutes. The tests do
-// the same, so they see the window as a user does.
+// object: its identity, the classic widget style, the font substitutes and
+// the accessibility of the control kinds. The tests do the same, so they
+// see the window as a user does.
 void setUpApplication();
+
+namespace CommandLine {
+// True when the arguments ask for --help or --version, which are answered
+// before any window system or web engine is touched, so they work without a
+// display.
+bool asksForInformation(int argc, char **argv);
+// Prints the help or the version asked for and ends the program.
+[[noreturn]] void answerInformation(int argc, char **argv);
+// Checks the running application's arguments (Qt has taken its own out by
+// then): an unknown option or an argument is reported on standard error.
+bool check(const QCoreApplication &app);
+}

@@ -9,6 +9,8 @@
 #include "controls/picturebutton.h"
 #include "controls/timer.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 
 std::optional<Colour> defaultBackColour(ControlKind kind)
@@ -47,6 +49,12 @@ void applyCommonDesign(QWidget *widget, const ControlDesign &d)
     if (const std::optional<Colour> back = d.back ? d.back : defaultBackColour(d.kind)) {
         setBackColour(widget, back->toQColor());
         setForeColour(widget, d.fore.value_or(DefaultCaptionColour).toQColor());
+    }
+    if (d.accessibleName) {
+        widget->setAccessibleName(QString::fromUtf8(d.accessibleName));
+        // The edit field of an editable box is what takes the typing.
+        if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(widget->accessibleName());
     }
     widget->setVisible(d.shown);
 }

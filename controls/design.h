@@ -61,6 +61,9 @@ struct ControlDesign
     bool enabled = false;         // timers: on when the window is created
     bool singleBorder = false;    // panels
     bool wraps = true;            // labels: a label sized to its caption keeps one line
+    // What a screen reader calls a control whose caption does not say what
+    // it is: a picture, a box, a one-letter button. Captions speak for the rest.
+    const char *accessibleName = nullptr;
 };
 
 // The default colour of a caption without a designed one.

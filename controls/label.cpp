@@ -1,5 +1,6 @@
 #include "controls/label.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 Label::Label(QWidget *parent) : QLabel(parent)
@@ -16,6 +17,11 @@ Label::Label(QWidget *parent) : QLabel(parent)
 void Label::setMouseMoveHandled(bool handled)
 {
     setMouseTracking(handled);
+}
+
+bool Label::isClickable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&Label::clicked));
 }
 
 void Label::mousePressEvent(QMouseEvent *event)

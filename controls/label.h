@@ -14,6 +14,9 @@ public:
 
     void setMouseMoveHandled(bool handled);
 
+    // A label whose click has a handler acts like a link.
+    bool isClickable() const;
+
 signals:
     void clicked();
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pos);

@@ -62,9 +62,12 @@ BookControl::BookControl(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     const char *names[] = {"first", "previous", "next", "last"};
+    // The arrows are pictures only; these are what they show.
+    const char *spoken[] = {"First entry", "Previous entry", "Next entry", "Last entry"};
     for (int a = First; a <= Last; ++a) {
         auto *button = new ArrowButton(Arrow(a), this);
         button->setObjectName(QString::fromLatin1(names[a]));
+        button->setAccessibleName(QString::fromLatin1(spoken[a]));
         connect(button, &QAbstractButton::clicked, this, [this, a] { emit arrowClicked(Arrow(a)); });
         m_buttons[a] = button;
     }

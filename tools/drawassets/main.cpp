@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -35,6 +36,15 @@ QList<IconImage> sizes(QImage (*draw)(int), std::initializer_list<std::pair<int,
     for (auto [size, bits] : sizeAndBits)
         images.append({draw(size), bits, {}});
     return images;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
+    return data;
 }
 
 Asset jpeg(const QString &name, const QImage &art)
@@ -88,6 +98,10 @@ QList<Asset> drawAll()
     assets.append(lossless("emblem.gif", formats::encodeGif8(splash), splash));
     assets.append(lossless("stripes.bmp", formats::encodeBmp24(stripes()), stripes()));
     assets.append({"print.ico", formats::encodeIco(sizes(printFolder, {{16, 24}, {32, 24}}))});
+    // The desktop's icon of the program: the window icon's globe, drawn
+    // afresh at each size of the icon theme rather than scaled.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        assets.append({QStringLiteral("icons/%1x%1.png").arg(size), png(globe(size))});
     return assets;
 }
 
@@ -238,6 +252,7 @@ int main(int argc, char **argv)
             ++failures;
         }
         QFile file(dir.filePath(asset.name));
+        QDir().mkpath(QFileInfo(file).absolutePath());
         if (!file.open(QIODevice::WriteOnly) || file.write(asset.data) != asset.data.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             ++failures;

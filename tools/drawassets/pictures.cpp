@@ -123,9 +123,12 @@ QImage globe(int size)
     QPainter &p = s.p;
     const QPointF c(15.5, 13);
     const qreal r = 10.5;
+    // One-pixel outlines up to the window icon's 32 pixels; the larger
+    // desktop icons thicken them so the shapes keep their weight.
+    const qreal outline = qMax(1.0, size / 48.0);
 
     // Stand: base and stem behind the sphere.
-    p.setPen(line(QColor(0x4A, 0x2C, 0x10)));
+    p.setPen(line(QColor(0x4A, 0x2C, 0x10), outline));
     p.setBrush(vertical(26, 31, QColor(0xD8, 0xA0, 0x50), QColor(0x80, 0x50, 0x20)));
     p.drawPath(polygonPath({{9.5, 27}, {21.5, 27}, {24, 30.5}, {7, 30.5}}));
     p.drawRect(QRectF(14, 23, 3, 4));
@@ -153,12 +156,12 @@ QImage globe(int size)
     land.setColorAt(0, QColor(0x90, 0xE0, 0x60));
     land.setColorAt(1, QColor(0x18, 0x70, 0x20));
     p.setBrush(land);
-    p.setPen(line(QColor(0x10, 0x50, 0x10)));
+    p.setPen(line(QColor(0x10, 0x50, 0x10), outline));
     p.drawPath(blob({{5, 5}, {11, 3}, {13, 7}, {10.5, 10}, {12.5, 14}, {11, 19}, {8.5, 23}, {8, 16}, {5.5, 13}, {3.5, 9}}));
     p.drawPath(blob({{17, 4}, {23, 3.5}, {26, 7}, {21, 9}, {24.5, 12}, {23, 18}, {19, 22}, {18.5, 15}, {16, 12}, {18.5, 8}}));
     p.restore();
 
-    p.setPen(line(QColor(0x08, 0x20, 0x60)));
+    p.setPen(line(QColor(0x08, 0x20, 0x60), outline));
     p.setBrush(Qt::NoBrush);
     p.drawPath(sphere);
     return s.done();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QStringList>
+
+// Every file an install puts under its prefix, relative to it, sorted.
+inline QStringList expectedInstalledFiles()
+{
+    const QString id = QStringLiteral(ORVEXA_APP_ID);
+    QStringList files{
+        "bin/orvexa",
+        "libexec/orvexa/book.sql",
+        "libexec/orvexa/orvexa",
+        "libexec/orvexa/prepare-data",
+        "share/applications/" + id + ".desktop",
+        "share/metainfo/" + id + ".metainfo.xml",
+        "share/doc/orvexa/copyright",
+    };
+    for (const QString &size : QStringLiteral(ORVEXA_ICON_SIZES).split(','))
+        files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size, id);
+    files.sort();
+    return files;
+}
+
+// The files under a folder, relative to it, sorted.
+inline QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
