@@ -1,6 +1,7 @@
 #include "controls/colours.h"
 
-#include <QWidget>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 
 QColor Colour::toQColor() const
 {
@@ -22,11 +23,35 @@ QColor roleColour(ColourRole role)
     return QColor(Qt::black);
 }
 
+namespace {
+
+// A text field paints its background and text in the roles of a field,
+// anything else in the window's roles, and a button its face in the
+// button's roles as well. The button roles stay off the window itself:
+// its children inherit what it sets, and its background must reach no
+// button face or scroll bar inside it.
+bool isTextField(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractScrollArea *>(widget);
+}
+
+bool isButton(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget);
+}
+
+}
+
 void setBackColour(QWidget *widget, const QColor &colour)
 {
     QPalette p = widget->palette();
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
-        p.setColor(role, colour);
+    if (isTextField(widget)) {
+        p.setColor(QPalette::Base, colour);
+    } else {
+        p.setColor(QPalette::Window, colour);
+        if (isButton(widget))
+            p.setColor(QPalette::Button, colour);
+    }
     widget->setPalette(p);
 }
 
@@ -36,17 +61,22 @@ void setForeColour(QWidget *widget, const QColor &colour)
     if (colour == foreColour(widget))
         return;
     QPalette p = widget->palette();
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        p.setColor(role, colour);
+    if (isTextField(widget)) {
+        p.setColor(QPalette::Text, colour);
+    } else {
+        p.setColor(QPalette::WindowText, colour);
+        if (isButton(widget))
+            p.setColor(QPalette::ButtonText, colour);
+    }
     widget->setPalette(p);
 }
 
 QColor backColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::Window);
+    return widget->palette().color(isTextField(widget) ? QPalette::Base : QPalette::Window);
 }
 
 QColor foreColour(const QWidget *widget)
 {
-    return widget->palette().color(QPalette::WindowText);
+    return widget->palette().color(isTextField(widget) ? QPalette::Text : QPalette::WindowText);
 }
