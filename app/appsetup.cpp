@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QQuickWindow>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -27,12 +26,6 @@ void setUpApplication()
         QApplication::setStyle(style);
     installFontSubstitutes();
     installAccessibility();
-    // The web view draws through Qt Quick. With its software renderer the
-    // view is an ordinary widget, so a repaint elsewhere in the window (the
-    // logo blinks several times a second) does not make Qt composite the
-    // whole window through OpenGL; it also spares users whose graphics
-    // drivers fail under OpenGL.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 namespace {

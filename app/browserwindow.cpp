@@ -19,8 +19,8 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
-#include "web/enginewebview.h"
 #include "web/navigation.h"
+#include "web/webviewhost.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -37,6 +37,8 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
         m_options.random = timeOfDayRandom();
     if (!m_options.quit)
         m_options.quit = [] { QCoreApplication::exit(0); };
+    if (m_options.webEngineModule.isEmpty())
+        m_options.webEngineModule = QCoreApplication::applicationDirPath() + QStringLiteral("/" ORVEXA_WEBENGINE_MODULE);
     if (!m_options.printService) {
         m_ownPrintService = std::make_unique<PrintService>();
         m_options.printService = m_ownPrintService.get();
@@ -48,6 +50,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     for (const QImage &image : IconFile::read(QStringLiteral(":/assets/browser.ico")))
         icon.addPixmap(QPixmap::fromImage(image));
     setWindowIcon(icon);
+    StartupLog::mark("window icon");
     setFont(makeFont(DefaultFont));
     setAutoFillBackground(true);
     setBackColour(this, Colours::White.toQColor());
@@ -64,6 +67,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     m_controls.build(WebsiteList::design(), panel("websitelist"), m_options.scheduler);
     m_controls.build(Prayers::design(), panel("prayers"), m_options.scheduler);
     m_controls.applyTabOrder();
+    StartupLog::mark("controls");
     m_web = m_controls.require<WebView>("Wweb");
     connect(m_web, &WebView::focusChainChanged, this, [this] { m_controls.applyTabOrder(); });
 
@@ -78,9 +82,10 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     m_addressBook = new AddressBook(m_controls);
     new Formatting(m_controls);
     new Printing(m_controls, m_options.printService);
+    StartupLog::mark("controllers");
 
     startPage->Form_Load();
-    m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
+    StartupLog::mark("start page");
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -94,7 +99,9 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
 {
     switch (d.kind) {
     case ControlKind::WebView:
-        return m_options.makeWebView ? m_options.makeWebView(parent) : new EngineWebView(parent);
+        if (m_options.makeWebView)
+            return m_options.makeWebView(parent);
+        return new WebViewHost(m_options.webEngineModule, m_options.dataFolder, parent);
     case ControlKind::RichTextBox:
         return new RichTextBox(parent);
     default:
@@ -113,12 +120,17 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_exposed && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
         // The window paints while it handles its first exposure; once that
-        // is done the splash is on screen and the web engine may start.
+        // is done the splash is on screen, and what it does not show may
+        // start: the web engine and the address book's database. Neither
+        // can be used before the splash ends.
         m_exposed = true;
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
-            qCDebug(lcStartup, "first-paint");
+            StartupLog::mark("first-paint");
             m_web->startEngine();
+            StartupLog::mark("web engine");
+            m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
+            StartupLog::mark("address book");
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -17,8 +17,10 @@ struct BrowserOptions
     QString dataFolder;
     // Real time when null; tests drive ticks in virtual time.
     TimerScheduler *scheduler = nullptr;
-    // The web view to use; the one on Qt WebEngine when not set.
+    // The web view to use; the one on the web engine module when not set.
     std::function<WebView *(QWidget *parent)> makeWebView;
+    // The web engine module's file; the one beside the program when empty.
+    QString webEngineModule;
     // The start page draw in [0, 1); seeded from the time of day when not set.
     std::function<float()> random;
     // Ends the program for "Exit"; leaves the event loop when not set.

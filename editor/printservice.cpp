@@ -1,6 +1,7 @@
 #include "editor/printservice.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLibrary>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,6 +17,30 @@ QString PrintService::defaultPrinterName() const
 }
 
 namespace {
+
+// CUPS, loaded when the user first prints: linked into the program, it and
+// the libraries it needs (TLS, Kerberos, service discovery) would load at
+// every start, before the window could show.
+struct Cups
+{
+    decltype(&cupsPrintFile) printFile = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    QString failure; // why CUPS could not be loaded
+};
+
+const Cups &cups()
+{
+    static const Cups loaded = [] {
+        Cups c;
+        QLibrary library(QStringLiteral("cups"), 2);
+        c.printFile = reinterpret_cast<decltype(&cupsPrintFile)>(library.resolve("cupsPrintFile"));
+        c.lastErrorString = reinterpret_cast<decltype(&cupsLastErrorString)>(library.resolve("cupsLastErrorString"));
+        if (!c.printFile || !c.lastErrorString)
+            c.failure = QStringLiteral("the printing system could not be loaded (%1).").arg(library.errorString());
+        return c;
+    }();
+    return loaded;
+}
 
 // Lays the text out on the printer's pages: the document's page is the
 // printable area, so nothing is added around it (no margins, no page numbers).
@@ -56,10 +81,12 @@ QString PrintService::printText(const QString &text)
     if (!layOut(text, printer))
         return QStringLiteral("the print job could not be made.");
 
+    if (!cups().failure.isEmpty())
+        return cups().failure;
     const QByteArray name = info.printerName().toUtf8();
-    const int job = cupsPrintFile(name.constData(), QFile::encodeName(path).constData(),
-                                  "Orvexa's Christian Webbrowser document", 0, nullptr);
+    const int job = cups().printFile(name.constData(), QFile::encodeName(path).constData(),
+                                     "Orvexa's Christian Webbrowser document", 0, nullptr);
     if (job == 0)
-        return QString::fromUtf8(cupsLastErrorString());
+        return QString::fromUtf8(cups().lastErrorString());
     return {};
 }

@@ -1,6 +1,7 @@
 #include "web/enginewebview.h"
 
 #include <QEvent>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@ void EngineWebView::startEngine()
 {
     if (m_view)
         return;
+    // The view draws through Qt Quick. With its software renderer the view
+    // is an ordinary widget, so a repaint elsewhere in the window (the logo
+    // blinks several times a second) does not make Qt composite the whole
+    // window through OpenGL; it also spares users whose graphics drivers
+    // fail under OpenGL. It must be chosen before the first Quick window.
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Off the record: nothing of a session (cookies, logins, cache) is
     // kept after the program ends.
     m_profile = new QWebEngineProfile(this);

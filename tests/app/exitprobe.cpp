@@ -3,7 +3,6 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
-#include "web/enginewebview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,12 +18,13 @@ int main(int argc, char *argv[])
 
     BrowserOptions options;
     options.dataFolder = QString::fromLocal8Bit(argv[1]);
+    options.webEngineModule = QString::fromLocal8Bit(argv[2]);
     BrowserWindow window(options);
     window.show();
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        QWebEngineView *view = static_cast<EngineWebView *>(window.web())->engineView();
+        QWebEngineView *view = window.findChild<QWebEngineView *>();
         if (!view)
             return;
         poll.stop();

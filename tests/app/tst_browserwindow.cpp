@@ -198,8 +198,11 @@ void TestBrowserWindow::formLoadWithoutListStillStarts()
     int messages = 0; // the address book's, which is missing as well
     ScopedDialogResponder answer([&](const Dialogs::Request &) { return ++messages, QString(); });
     BrowserWindow window(options);
-    QCOMPARE(messages, 1);
     QVERIFY(web->calls.isEmpty());
+    // The book is opened once the window is on screen.
+    QCOMPARE(messages, 0);
+    window.show();
+    QTRY_COMPARE(messages, 1);
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(!window.controls().timer("Timer1")->isEnabled());
     QVERIFY(window.controls().timer("Timer6")->isEnabled());

@@ -25,7 +25,7 @@ void TestExit::exitWhileLoadingLeavesNothingRunning()
 
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QCoreApplication::applicationDirPath() + "/orvexa_exitprobe", {data.path()});
+    probe.start(QCoreApplication::applicationDirPath() + "/orvexa_exitprobe", {data.path(), webEngineModuleFile()});
     QVERIFY(probe.waitForStarted());
     QList<qint64> helpers;
     QByteArray out;

@@ -11,6 +11,8 @@ inline QStringList expectedInstalledFiles()
     QStringList files{
         "bin/orvexa",
         "libexec/orvexa/book.sql",
+        "libexec/orvexa/liborvexa-webengine.so",
+        "libexec/orvexa/liborvexa_core.so",
         "libexec/orvexa/orvexa",
         "libexec/orvexa/prepare-data",
         "share/applications/" + id + ".desktop",

@@ -53,6 +53,11 @@ void TestDataFolder::writeFile(const QString &name, const QByteArray &bytes) con
         file.write(bytes);
 }
 
+QString webEngineModuleFile()
+{
+    return QStringLiteral(ORVEXA_WEBENGINE_MODULE_FILE);
+}
+
 void setUpTestApplication()
 {
     setUpApplication();
@@ -67,6 +72,7 @@ TestWindow::TestWindow(const QByteArray &startPages, float draw, const std::func
     options.scheduler = &clock;
     options.makeWebView = [this](QWidget *parent) { return web = new RecordingWebView(parent); };
     options.random = [draw] { return draw; };
+    options.webEngineModule = webEngineModuleFile();
     if (adjust)
         adjust(options);
     m_window = std::make_unique<BrowserWindow>(options);

@@ -47,6 +47,9 @@ private:
 // Sets up the application as the program does; call from initTestCase().
 void setUpTestApplication();
 
+// The web engine module as built.
+QString webEngineModuleFile();
+
 #include "app/browserwindow.h"
 #include "controls/timer.h"
 #include "support/manualscheduler.h"

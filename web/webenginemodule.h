@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtPlugin>
+
+class QString;
+class QWidget;
+class WebView;
+
+// The web engine as a module of its own: the program loads it once its
+// window is on screen, so that the engine's libraries, the largest part of
+// the program, never hold back the splash.
+class WebEngineModule
+{
+public:
+    virtual ~WebEngineModule() = default;
+    // A view on the engine inside parent, its engine not yet started. The
+    // engine keeps what it keeps of the user's browsing in dataFolder.
+    virtual WebView *createView(QWidget *parent, const QString &dataFolder) = 0;
+};
+
+#define WebEngineModule_iid "example.orvexa.WebEngineModule/1.0"
+Q_DECLARE_INTERFACE(WebEngineModule, WebEngineModule_iid)

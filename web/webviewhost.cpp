@@ -1,0 +1,120 @@
+#include "web/webviewhost.h"
+
+#include "web/webenginemodule.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+#include <QVBoxLayout>
+
+// Qt's own, exported from Qt GUI; Qt WebEngine sets it the same way when it
+// is linked into a program.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+
+// Qt WebEngine looks for the context that all OpenGL contexts of a program
+// share as soon as its library loads, and fails without one. Linked into a
+// program, the engine makes and starts one while the application object is
+// made, which starts OpenGL (a quarter of a second and more) long before the
+// first paint. The view draws through Qt Quick's software renderer, so the
+// engine runs with OpenGL off and only reads the context's format: one that
+// is never started serves, and costs nothing.
+void provideShareContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    qt_gl_set_global_share_context(context);
+}
+
+}
+
+WebViewHost::WebViewHost(const QString &module, const QString &dataFolder, QWidget *parent)
+    : WebView(parent), m_module(module), m_dataFolder(dataFolder)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void WebViewHost::Navigate(const QString &address)
+{
+    if (m_engine)
+        m_engine->Navigate(address);
+    else if (!m_started)
+        m_pending = address;
+}
+
+void WebViewHost::GoBack()
+{
+    if (m_engine)
+        m_engine->GoBack();
+}
+
+void WebViewHost::GoForward()
+{
+    if (m_engine)
+        m_engine->GoForward();
+}
+
+void WebViewHost::Refresh()
+{
+    if (m_engine)
+        m_engine->Refresh();
+}
+
+void WebViewHost::Stop()
+{
+    if (m_engine)
+        m_engine->Stop();
+    else
+        m_pending.reset();
+}
+
+void WebViewHost::startEngine()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    provideShareContext();
+    QPluginLoader loader(m_module);
+    auto *module = qobject_cast<WebEngineModule *>(loader.instance());
+    if (!module) {
+        showFailure(QStringLiteral("%1: %2").arg(m_module, loader.errorString()));
+        return;
+    }
+    m_engine = module->createView(this, m_dataFolder);
+    layout()->addWidget(m_engine);
+    // The focus goes through to the engine, whose widgets came last into
+    // the window's focus chain: the window lays its tab order again.
+    setFocusProxy(m_engine);
+    connect(m_engine, &WebView::focusChainChanged, this, &WebView::focusChainChanged);
+    if (m_pending)
+        m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
+    m_engine->startEngine();
+    emit focusChainChanged();
+}
+
+QString WebViewHost::failure() const
+{
+    return m_failure ? m_failure->text() : QString();
+}
+
+void WebViewHost::showFailure(const QString &reason)
+{
+    m_pending.reset();
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("engineMissing"));
+    m_failure->setWordWrap(true);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setMargin(24);
+    m_failure->setText(tr("Web pages cannot be shown: the web engine could not be loaded.\n"
+                          "Everything else in the browser works as usual.\n\n%1")
+                           .arg(reason));
+    layout()->addWidget(m_failure);
+}

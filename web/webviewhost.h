@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls/webview.h"
+
+#include <optional>
+
+class QLabel;
+
+// The web view the window holds. Its engine comes from the web engine
+// module, loaded by startEngine() once the window is on screen; until then
+// the last address asked for is kept. Without the module the view shows why
+// there is no engine, and the rest of the window works as ever.
+class WebViewHost : public WebView
+{
+    Q_OBJECT
+public:
+    // module: the module's file; dataFolder: where the engine keeps what it
+    // keeps of the user's browsing.
+    WebViewHost(const QString &module, const QString &dataFolder, QWidget *parent = nullptr);
+
+    void Navigate(const QString &address) override;
+    void GoBack() override;
+    void GoForward() override;
+    void Refresh() override;
+    void Stop() override;
+    void startEngine() override;
+
+    // The view on the engine; null before the module is loaded or without it.
+    WebView *engine() const { return m_engine; }
+    // Why there is no engine; empty while there is one or it is not asked for yet.
+    QString failure() const;
+
+private:
+    void showFailure(const QString &reason);
+
+    QString m_module;
+    QString m_dataFolder;
+    WebView *m_engine = nullptr;
+    QLabel *m_failure = nullptr;
+    bool m_started = false;
+    std::optional<QString> m_pending;
+};
