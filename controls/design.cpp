@@ -94,10 +94,7 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
     case ControlKind::PictureButton: {
         auto *button = new PictureButton(parent);
         button->setText(QString::fromUtf8(d.caption));
-        if (d.picture)
-            button->setPicture(PictureButton::loadPicture(QString::fromLatin1(d.picture)));
-        if (d.pressedPicture)
-            button->setPressedPicture(PictureButton::loadPicture(QString::fromLatin1(d.pressedPicture)));
+        button->setPictureFiles(QString::fromLatin1(d.picture), QString::fromLatin1(d.pressedPicture));
         return button;
     }
     case ControlKind::OptionButton: {

@@ -18,13 +18,42 @@ PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 void PictureButton::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
+    m_pictureFile.clear();
     update();
 }
 
 void PictureButton::setPressedPicture(const QPixmap &picture)
 {
     m_pressed = picture;
+    m_pressedFile.clear();
     update();
+}
+
+void PictureButton::setPictureFiles(const QString &picture, const QString &pressed)
+{
+    m_pictureFile = picture;
+    m_pressedFile = pressed;
+    update();
+}
+
+void PictureButton::loadPictureFiles() const
+{
+    if (!m_pictureFile.isEmpty())
+        m_picture = loadPicture(std::exchange(m_pictureFile, QString()));
+    if (!m_pressedFile.isEmpty())
+        m_pressed = loadPicture(std::exchange(m_pressedFile, QString()));
+}
+
+QPixmap PictureButton::picture() const
+{
+    loadPictureFiles();
+    return m_picture;
+}
+
+QPixmap PictureButton::pressedPicture() const
+{
+    loadPictureFiles();
+    return m_pressed;
 }
 
 QImage PictureButton::withMaskColourCleared(QImage image)
@@ -80,6 +109,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     bevel.setColor(QPalette::Button, backColour(this));
     qDrawWinButton(&painter, r, bevel, down, nullptr);
 
+    loadPictureFiles();
     const QPixmap &shown = (down && !m_pressed.isNull()) ? m_pressed : m_picture;
     const int shift = down ? 1 : 0;
     const QRect inner = r.adjusted(2, 2, -2, -2).translated(shift, shift);

@@ -16,8 +16,11 @@ public:
 
     void setPicture(const QPixmap &picture);
     void setPressedPicture(const QPixmap &picture);
-    QPixmap picture() const { return m_picture; }
-    QPixmap pressedPicture() const { return m_pressed; }
+    // The picture files, loaded (loadPicture) when the pictures are first
+    // needed: most buttons lie hidden behind the splash at start.
+    void setPictureFiles(const QString &picture, const QString &pressed);
+    QPixmap picture() const;
+    QPixmap pressedPicture() const;
 
     // Loads a picture file for a button: the 32 x 32 image of an icon file
     // (the largest one where there is none), with the mask colour made
@@ -31,6 +34,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_picture;
-    QPixmap m_pressed;
+    void loadPictureFiles() const;
+
+    mutable QPixmap m_picture;
+    mutable QPixmap m_pressed;
+    mutable QString m_pictureFile;
+    mutable QString m_pressedFile;
 };
