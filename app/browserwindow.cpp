@@ -24,7 +24,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -106,6 +108,18 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
         return new RichTextBox(parent);
     default:
         return nullptr;
+    }
+}
+
+void BrowserWindow::showBeforeTicks()
+{
+    show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_exposed && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        if (!m_exposed)
+            QThread::usleep(200);
     }
 }
 

@@ -44,6 +44,11 @@ public:
 
     static QString defaultDataFolder();
 
+    // Shows the window and waits, letting no timer tick, until it is on
+    // screen (or a second has passed): the splash is painted before the
+    // welcome box, or anything else the timers bring, comes up over it.
+    void showBeforeTicks();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

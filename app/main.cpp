@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
         return 1;
 
     BrowserWindow window;
-    window.show();
+    window.showBeforeTicks();
     StartupLog::mark("window shown");
     return app.exec();
 }
