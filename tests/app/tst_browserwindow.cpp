@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -303,18 +304,23 @@ void TestBrowserWindow::splashInRealTime()
     RecordingWebView *web = nullptr;
     options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
     int welcomes = 0;
+    bool paintedFirst = false;
+    BrowserWindow *shown = nullptr;
     ScopedDialogResponder answer([&](const Dialogs::Request &) {
         ++welcomes;
+        paintedFirst = shown && shown->windowHandle() && shown->windowHandle()->isExposed();
         return QString();
     });
     QElapsedTimer clock;
     clock.start();
     BrowserWindow window(options);
-    window.show();
+    shown = &window;
+    window.showBeforeTicks();
     QTRY_VERIFY_WITH_TIMEOUT(window.controls().widget("opening")->isHidden(), 30000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 4900, qPrintable(QString::number(elapsed)));
     QCOMPARE(welcomes, 1);
+    QVERIFY(paintedFirst); // the welcome box comes up over the painted splash
     QVERIFY(!window.controls().widget("cmdback")->isHidden());
     QVERIFY(!web->isHidden());
     QTest::qWait(200);
