@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +64,53 @@ QProcessEnvironment environment(const QString &dataHome)
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orvexa.startup.debug=true"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     return env;
+}
+
+// Notes when the start page, once shown, asks for its picture.
+class PageWatcher : public QObject
+{
+public:
+    PageWatcher()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                if (!m_shown.isValid())
+                    m_shown.start();
+                socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+    }
+    QString pictureUrl() const { return QStringLiteral("http://127.0.0.1:%1/shown").arg(m_server.serverPort()); }
+    void reset() { m_shown.invalidate(); }
+    bool shown() const { return m_shown.isValid(); }
+
+private:
+    QTcpServer m_server;
+    QElapsedTimer m_shown;
+};
+
+// Milliseconds from starting the program to the start page shown; -1 on failure.
+double pageShownMs(const QString &program, const QProcessEnvironment &env, PageWatcher &watcher)
+{
+    watcher.reset();
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    double ms = -1;
+    while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (watcher.shown()) {
+            ms = clock.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    stop(process);
+    return ms;
 }
 
 // Milliseconds from starting the program to its first paint; -1 on failure.
@@ -126,10 +175,12 @@ int main(int argc, char *argv[])
     // One local page, the start page of the browser and the page of the
     // minimal browser.
     QTemporaryDir home;
+    PageWatcher watcher;
     const QString pagePath = home.filePath("page.html");
     QFile page(pagePath);
     page.open(QIODevice::WriteOnly);
-    page.write("<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p></body></html>");
+    page.write("<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p><img src=\""
+               + watcher.pictureUrl().toLatin1() + "\"></body></html>");
     page.close();
     const QString pageUrl = QStringLiteral("file://") + pagePath;
     // The browser's data folder as the run command prepares it, with this page to start on.
@@ -166,6 +217,10 @@ int main(int argc, char *argv[])
     std::printf("  browser / floor: %.2f   (library load: %.1f ms)\n",
                 medians.value("Orvexa's Christian Webbrowser") / floor,
                 medians.value("bare window + web engine libraries linked") - floor);
+    QList<double> pageTimes;
+    for (int i = 0; i < runs; ++i)
+        pageTimes << pageShownMs(browser, env, watcher);
+    std::printf("Start page shown, median of %d starts (ms): %.1f\n", runs, median(pageTimes));
 
     // CPU and memory of one run of the browser on the local page.
     QProcess process;
