@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <csignal>
@@ -66,45 +65,59 @@ QProcessEnvironment environment(const QString &dataHome)
     return env;
 }
 
-// Notes when the start page, once shown, asks for its picture.
-class PageWatcher : public QObject
+// Serves the start page on 127.0.0.1 and notes when the page, once shown,
+// asks for its picture.
+class PageServer : public QObject
 {
 public:
-    PageWatcher()
+    PageServer()
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                if (!m_shown.isValid())
-                    m_shown.start();
-                socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromHost();
-            }
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
         });
     }
-    QString pictureUrl() const { return QStringLiteral("http://127.0.0.1:%1/shown").arg(m_server.serverPort()); }
-    void reset() { m_shown.invalidate(); }
-    bool shown() const { return m_shown.isValid(); }
+    QString pageUrl() const { return QStringLiteral("http://127.0.0.1:%1/page.html").arg(m_server.serverPort()); }
+    void reset() { m_shown = false; }
+    bool shown() const { return m_shown; }
 
 private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (request.startsWith("GET /shown")) {
+            m_shown = true;
+            socket->write("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n");
+        } else {
+            const QByteArray page = "<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p>"
+                                    "<img src=\"/shown\"></body></html>";
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
+                          "Connection: close\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n"
+                          + page);
+        }
+        socket->disconnectFromHost();
+    }
+
     QTcpServer m_server;
-    QElapsedTimer m_shown;
+    bool m_shown = false;
 };
 
 // Milliseconds from starting the program to the start page shown; -1 on failure.
-double pageShownMs(const QString &program, const QProcessEnvironment &env, PageWatcher &watcher)
+double pageShownMs(const QString &program, const QProcessEnvironment &env, PageServer &server)
 {
-    watcher.reset();
+    server.reset();
     QProcess process;
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
     double ms = -1;
     while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (watcher.shown()) {
+        if (server.shown()) {
             ms = clock.nsecsElapsed() / 1e6;
             break;
         }
@@ -126,7 +139,7 @@ double firstPaintMs(const QString &program, const QStringList &args, const QProc
     QByteArray err;
     double ms = -1;
     while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         err += process.readAllStandardError();
         if (err.contains("first-paint")) {
             ms = clock.nsecsElapsed() / 1e6;
@@ -143,15 +156,20 @@ double median(QList<double> values)
     return values.isEmpty() ? -1 : values[values.size() / 2];
 }
 
+// Waits until the clock reaches the time, answering the page server meanwhile.
+void waitUntil(const QElapsedTimer &since, qint64 ms)
+{
+    while (since.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 double cpuPercent(qint64 pid, int fromMs, int toMs, const QElapsedTimer &since)
 {
     const double hz = double(sysconf(_SC_CLK_TCK));
-    while (since.elapsed() < fromMs)
-        QThread::msleep(10);
+    waitUntil(since, fromMs);
     const qint64 t0 = treeCpuTicks(pid);
     const qint64 w0 = since.elapsed();
-    while (since.elapsed() < toMs)
-        QThread::msleep(10);
+    waitUntil(since, toMs);
     const qint64 t1 = treeCpuTicks(pid);
     const qint64 w1 = since.elapsed();
     return 100.0 * (t1 - t0) / hz / ((w1 - w0) / 1000.0);
@@ -175,14 +193,8 @@ int main(int argc, char *argv[])
     // One local page, the start page of the browser and the page of the
     // minimal browser.
     QTemporaryDir home;
-    PageWatcher watcher;
-    const QString pagePath = home.filePath("page.html");
-    QFile page(pagePath);
-    page.open(QIODevice::WriteOnly);
-    page.write("<html><head><title>Bench</title></head><body><h1>A page</h1><p>Some text.</p><img src=\""
-               + watcher.pictureUrl().toLatin1() + "\"></body></html>");
-    page.close();
-    const QString pageUrl = QStringLiteral("file://") + pagePath;
+    PageServer server;
+    const QString pageUrl = server.pageUrl();
     // The browser's data folder as the run command prepares it, with this page to start on.
     QProcessEnvironment prepareEnv = QProcessEnvironment::systemEnvironment();
     prepareEnv.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
@@ -219,7 +231,7 @@ int main(int argc, char *argv[])
                 medians.value("bare window + web engine libraries linked") - floor);
     QList<double> pageTimes;
     for (int i = 0; i < runs; ++i)
-        pageTimes << pageShownMs(browser, env, watcher);
+        pageTimes << pageShownMs(browser, env, server);
     std::printf("Start page shown, median of %d starts (ms): %.1f\n", runs, median(pageTimes));
 
     // CPU and memory of one run of the browser on the local page.
@@ -238,7 +250,7 @@ int main(int argc, char *argv[])
     // then switch to the word processor (the window lies at the top left).
     auto xdotool = [](const QStringList &args) { QProcess::execute(QStringLiteral("xdotool"), args); };
     xdotool({"key", "Return"});
-    QThread::msleep(300);
+    waitUntil(since, since.elapsed() + 300);
     xdotool({"mousemove", "436", "28", "click", "1"});
     const double clockCpu = cpuPercent(pid, 17000, 27000, since);
     xdotool({"mousemove", "250", "390", "click", "1"});
@@ -255,8 +267,7 @@ int main(int argc, char *argv[])
     miniSince.start();
     miniProcess.start(mini, {pageUrl});
     miniProcess.waitForStarted();
-    while (miniSince.elapsed() < 16000)
-        QThread::msleep(50);
+    waitUntil(miniSince, 16000);
     const qint64 miniKiB = treeUniqueKiB(miniProcess.processId());
     stop(miniProcess);
     std::printf("Unique memory of the process tree with the page loaded (MiB):\n"
