@@ -73,6 +73,8 @@ private slots:
     void windowsAskedForOpenInTheView();
     void popUpWithoutClickStaysBlocked();
     void downloadLandsComplete();
+    void downloadNameStaysInTheDownloadFolder_data();
+    void downloadNameStaysInTheDownloadFolder();
     void cancelledDownloadLeavesNothing();
     void failedDownloadSaysWhy();
     void login_data();
@@ -202,6 +204,41 @@ void TestWebPage::downloadLandsComplete()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == m_file);
     QCOMPARE(asked.size(), 1); // no message
+}
+
+void TestWebPage::downloadNameStaysInTheDownloadFolder_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("folders up") << QByteArray("attachment; filename=\"../../evil.sh\"") << "evil.sh";
+    QTest::newRow("encoded folders up, hidden")
+        << QByteArray("attachment; filename*=UTF-8''..%2F..%2F.bashrc") << "bashrc";
+    QTest::newRow("absolute") << QByteArray("attachment; filename=\"/etc/cron.d/job\"") << "job";
+    QTest::newRow("backslashes") << QByteArray("attachment; filename=\"..\\\\..\\\\start.bat\"") << "start.bat";
+    QTest::newRow("only dots") << QByteArray("attachment; filename=\"..\"") << "download";
+}
+
+// A server's suggested name can only name a plain file inside the download
+// folder; the dialog opens there with that name.
+void TestWebPage::downloadNameStaysInTheDownloadFolder()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, offered);
+    m_server.setHandler("/evil", [disposition](const QByteArray &) {
+        return response("200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition
+                                      + "\r\n",
+                        "echo gotcha\n");
+    });
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        return QString(); // cancel: nothing is written
+    });
+    m_web->Navigate(m_server.url("/evil").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QCOMPARE(asked[0].kind, Dialogs::Request::SaveFile);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QCOMPARE(asked[0].suggestion, folder + QLatin1Char('/') + offered);
 }
 
 void TestWebPage::cancelledDownloadLeavesNothing()
