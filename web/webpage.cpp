@@ -36,9 +36,6 @@ private:
     bool m_done = false;
 };
 
-// How long after a reload a second crash counts as "again at once".
-constexpr int CrashAgainMs = 10000;
-
 } // namespace
 
 WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -65,6 +62,13 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
 QWebEnginePage *WebPage::createWindow(WebWindowType)
 {
     return new NewWindowCatcher(profile(), this);
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (isMainFrame && url != m_reloadedAfterCrash)
+        m_reloadedAfterCrash.clear(); // another page: it may be loaded again once, too
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 void WebPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator)
@@ -98,10 +102,11 @@ void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, i
 {
     if (status == NormalTerminationStatus)
         return;
+    // One automatic reload per address: a page that crashes again, at once
+    // or only after a minute of eating memory, is not loaded a third time.
     const QUrl crashed = requestedUrl().isEmpty() ? url() : requestedUrl();
-    const bool again = m_lastCrash.isValid() && m_lastCrash.elapsed() < CrashAgainMs && crashed == m_crashedUrl;
-    m_lastCrash.start();
-    m_crashedUrl = crashed;
+    const bool again = crashed == m_reloadedAfterCrash;
+    m_reloadedAfterCrash = again ? QUrl() : crashed;
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, this, [this, again, crashed] {
         if (again)

@@ -81,6 +81,7 @@ private slots:
     void login();
     void permissionsAreDenied();
     void crashedPageLoadsAgainThenStops();
+    void slowCrashesStopToo();
 
 private:
     QWebEngineView *load(const QString &path, const QString &title);
@@ -334,6 +335,32 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
 
     // And the view goes on working.
     load("/b", "B");
+}
+
+// A page whose render process dies only after a while (one that eats
+// memory): the second crash of the same address shows the stopped page,
+// however long after the first; another address gets its own reload.
+void TestWebPage::slowCrashesStopToo()
+{
+    QWebEngineView *view = load("/a", "A");
+    const int hits = m_server.hits("/a");
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/a") == hits + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+
+    QTest::qWait(11000); // longer than any "at once"
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
+    QCOMPARE(m_server.hits("/a"), hits + 1);
+
+    // Another page crashing is loaded again once.
+    const int hitsB = m_server.hits("/b");
+    load("/b", "B");
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/b") == hitsB + 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
 }
 
 QTEST_MAIN(TestWebPage)
