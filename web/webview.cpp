@@ -1,5 +1,6 @@
 #include "web/webview.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -31,18 +32,28 @@ void WebView::startEngine()
     new Downloads(m_profile, window());
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engine"));
-    m_view->setPage(new WebPage(m_profile, m_view));
+    m_page = new WebPage(m_profile, m_view);
+    m_view->setPage(m_page);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     if (m_pending)
         m_view->load(*std::exchange(m_pending, std::nullopt));
 }
 
+void WebView::byUser(std::function<void(QWebEngineView *)> action, bool newPage)
+{
+    // The view may be gone by the time a page's dialog has ended.
+    m_page->userNavigates([view = QPointer<QWebEngineView>(m_view), action = std::move(action)] {
+        if (view)
+            action(view);
+    }, newPage);
+}
+
 void WebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
     if (m_view)
-        m_view->load(url);
+        byUser([url](QWebEngineView *view) { view->load(url); });
     else
         m_pending = url;
 }
@@ -50,25 +61,25 @@ void WebView::Navigate(const QString &address)
 void WebView::GoBack()
 {
     if (m_view)
-        m_view->back();
+        byUser([](QWebEngineView *view) { view->back(); });
 }
 
 void WebView::GoForward()
 {
     if (m_view)
-        m_view->forward();
+        byUser([](QWebEngineView *view) { view->forward(); });
 }
 
 void WebView::Refresh()
 {
     if (m_view)
-        m_view->reload();
+        byUser([](QWebEngineView *view) { view->reload(); });
 }
 
 void WebView::Stop()
 {
     if (m_view)
-        m_view->stop();
+        byUser([](QWebEngineView *view) { view->stop(); }, false);
     else
         m_pending.reset();
 }

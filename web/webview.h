@@ -2,10 +2,12 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QWebEngineProfile;
 class QWebEngineView;
+class WebPage;
 
 // The embedded web view, with exactly the operations the window uses.
 // The engine behind it starts on first need, or when startEngine() is
@@ -19,7 +21,8 @@ public:
     explicit WebView(QWidget *parent = nullptr);
     ~WebView() override;
 
-    // Takes the address exactly as the caller holds it.
+    // Takes the address exactly as the caller holds it. Each of these is
+    // the user's: a dialog the page has up ends first (see WebPage).
     virtual void Navigate(const QString &address);
     virtual void GoBack();
     virtual void GoForward();
@@ -36,6 +39,9 @@ public:
 
 private:
     QWebEngineProfile *m_profile = nullptr;
+    void byUser(std::function<void(QWebEngineView *)> action, bool newPage = true);
+
     QWebEngineView *m_view = nullptr;
+    WebPage *m_page = nullptr;
     std::optional<QUrl> m_pending;
 };

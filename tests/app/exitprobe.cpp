@@ -1,20 +1,48 @@
-// The real program, started by the Exit test: it presses "Exit" while its
-// start page is still loading and tells the test when it does.
+// The real program, started by the Exit test. It presses "Exit" with a real
+// click of the mouse and tells the test when it does:
+//   orvexa_exitprobe <data folder>         while its start page is still loading
+//   orvexa_exitprobe <data folder> dialog  while a dialog of its start page is up
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
+#include "controls/picturebutton.h"
 #include "web/webview.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 #include <cstdio>
+
+namespace {
+
+void pressExit(BrowserWindow &window)
+{
+    std::puts("exiting");
+    std::fflush(stdout);
+    QTest::mouseClick(window.controls().get<PictureButton>(QStringLiteral("cmdexit")), Qt::LeftButton);
+}
+
+QWidget *shownPageDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("pagedialog") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication();
-    ScopedDialogResponder noBoxes([](const Dialogs::Request &) { return QString(); });
+    const bool whileDialog = argc > 2 && QByteArray(argv[2]) == "dialog";
+    // The program's own boxes are answered; a page's dialogs show for real.
+    ScopedDialogResponder noBoxes([whileDialog](const Dialogs::Request &r) {
+        const bool page = r.kind >= Dialogs::Request::PageAlert || r.kind == Dialogs::Request::Login;
+        return whileDialog && page ? Dialogs::Answer::show() : Dialogs::Answer(QString());
+    });
 
     BrowserOptions options;
     options.dataFolder = QString::fromLocal8Bit(argv[1]);
@@ -23,6 +51,15 @@ int main(int argc, char *argv[])
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (whileDialog) {
+            // Once the splash is over, Exit is there to press.
+            QWidget *exit = window.controls().widget(QStringLiteral("cmdexit"));
+            if (shownPageDialog() && exit->isVisible()) {
+                poll.stop();
+                pressExit(window);
+            }
+            return;
+        }
         QWebEngineView *view = window.web()->engineView();
         if (!view)
             return;
@@ -32,11 +69,7 @@ int main(int argc, char *argv[])
             if (pressed)
                 return;
             pressed = true;
-            QTimer::singleShot(300, &window, [&window] {
-                std::puts("exiting");
-                std::fflush(stdout);
-                window.cmdexit_Click();
-            });
+            QTimer::singleShot(300, &window, [&window] { pressExit(window); });
         });
     });
     poll.start(20);

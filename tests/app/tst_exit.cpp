@@ -1,5 +1,6 @@
-// "Exit" in the real program, while a page is loading: the program ends
-// normally and leaves no web engine helper process behind.
+// "Exit" in the real program, while a page is loading and while a page's
+// dialog is up: the program ends normally and leaves no web engine helper
+// process behind.
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 
@@ -48,19 +49,37 @@ class TestExit : public QObject
     Q_OBJECT
 private slots:
     void exitWhileLoadingLeavesNothingRunning();
+    void exitWhileAPageDialogIsUp();
+
+private:
+    void exitEndsTheProgram(const QString &startPage, const QStringList &mode, int maxEndMs);
 };
 
 void TestExit::exitWhileLoadingLeavesNothingRunning()
 {
+    exitEndsTheProgram("/slow", {}, 60000);
+}
+
+// A page that shows alerts without end: the dialog is up when Exit is
+// clicked, and the click ends the program at once.
+void TestExit::exitWhileAPageDialogIsUp()
+{
+    exitEndsTheProgram("/alerts", {"dialog"}, 10000);
+}
+
+void TestExit::exitEndsTheProgram(const QString &startPage, const QStringList &mode, int maxEndMs)
+{
     PageServer server;
     QVERIFY(server.start());
     server.setSlowPage("/slow");
+    server.setPage("/alerts", "<html><head><title>Alerts</title></head><body><script>"
+                              "for (var i = 0; ; ++i) alert('Pray without ceasing ' + i);</script></body></html>");
     TestDataFolder data;
-    data.writeStartPages(server.url("/slow").toEncoded() + "\r\n");
+    data.writeStartPages(server.url(startPage).toEncoded() + "\r\n");
 
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    probe.start(QCoreApplication::applicationDirPath() + "/orvexa_exitprobe", {data.path()});
+    probe.start(QCoreApplication::applicationDirPath() + "/orvexa_exitprobe", QStringList{data.path()} + mode);
     QVERIFY(probe.waitForStarted());
     QList<qint64> helpers;
     QByteArray out;
@@ -72,10 +91,15 @@ void TestExit::exitWhileLoadingLeavesNothingRunning()
         out += probe.readAllStandardOutput();
     }
     QVERIFY2(out.contains("exiting"), "the probe never pressed Exit");
-    QVERIFY(server.hits("/slow") > 0);
+    if (probe.state() == QProcess::NotRunning)
+        QFAIL("the probe ended before Exit was clicked");
+    QVERIFY(server.hits(startPage) > 0);
     QVERIFY(!helpers.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 60000);
+    QElapsedTimer ending;
+    ending.start();
+    QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, maxEndMs);
+    qInfo("the program ended %lld ms after Exit was clicked", qint64(ending.elapsed()));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);
     for (qint64 pid : std::as_const(helpers))
