@@ -5,7 +5,14 @@
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
 
-AddressBook::AddressBook(const Controls &controls, QWidget *window) : QObject(window), m_window(window)
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
+
+AddressBook::AddressBook(const Controls &controls, QWidget *window)
+    : QObject(window), m_window(window), m_panel(controls.widget(QStringLiteral("addressbox")))
 {
     for (int i = 0; i < AddressBookStore::FieldCount; ++i) {
         m_boxes[i] = controls.get<TextBox>(QString::fromLatin1(AddressBookLayout::Boxes[i]));
@@ -14,6 +21,9 @@ AddressBook::AddressBook(const Controls &controls, QWidget *window) : QObject(wi
     auto *navigator = controls.get<BookControl>(QStringLiteral("bookcontrol"));
     Q_ASSERT(navigator);
     connect(navigator, &BookControl::arrowClicked, this, &AddressBook::bookcontrol_Click);
+    // The panel's opening tries again a book that could not be opened.
+    if (m_panel)
+        m_panel->installEventFilter(this);
     showCurrent();
 }
 
@@ -21,26 +31,71 @@ AddressBook::~AddressBook() = default;
 
 void AddressBook::open(const QString &path)
 {
-    if (!m_store.open(path))
-        report(m_store.errorText());
+    m_path = path;
+    tryOpen();
+}
+
+bool AddressBook::tryOpen(bool quietSameFault)
+{
+    const bool opened = m_store.open(m_path);
+    if (opened) {
+        m_openingFault.clear();
+    } else {
+        const QString text = tr("The address book %1 could not be opened: %2.").arg(bookName(), m_store.errorText());
+        if (!quietSameFault || text != m_openingFault)
+            report(text);
+        m_openingFault = text;
+    }
     showCurrent();
+    return opened;
+}
+
+QString AddressBook::bookName() const
+{
+    return QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
 }
 
 void AddressBook::bookcontrol_Click(BookControl::Arrow arrow)
 {
-    if (!m_store.isOpen())
+    if (!m_store.isOpen()) {
+        // Nothing can be typed without a book: opening it is all there is.
+        if (!m_path.isEmpty())
+            tryOpen();
         return;
+    }
     if (!writePendingChange()) {
-        report(m_store.errorText());
+        report(tr("Your change to the address book %1 could not be saved: %2. Your text stays in the boxes; %3")
+                   .arg(bookName(), m_store.errorText(),
+                        m_store.errorCanPass()
+                            ? tr("click an arrow again once that has passed.")
+                            : tr("change it so that it can be saved, or put the entry back as it was.")));
         return;
     }
     static constexpr AddressBookStore::Move moves[] = {AddressBookStore::Move::First, AddressBookStore::Move::Previous,
                                                         AddressBookStore::Move::Next, AddressBookStore::Move::Last};
     if (!m_store.move(moves[arrow])) {
-        report(m_store.errorText());
+        report(tr("The address book %1 could not be read: %2.").arg(bookName(), m_store.errorText()));
         return;
     }
     showCurrent();
+}
+
+bool AddressBook::eventFilter(QObject *watched, QEvent *event)
+{
+    // Opening the panel tries again; it says nothing new for the same fault.
+    if (watched == m_panel && event->type() == QEvent::Show && !m_store.isOpen() && !m_path.isEmpty())
+        tryOpen(true);
+    // The window's first exposure: it is on screen, the messages may come.
+    if (m_window->windowHandle() && watched == m_window->windowHandle() && event->type() == QEvent::Expose
+        && m_window->windowHandle()->isExposed()) {
+        m_window->windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &AddressBook::showMessages);
+    }
+    if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
+        m_window->removeEventFilter(this);
+        m_window->windowHandle()->installEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 AddressBookStore::Entry AddressBook::boxTexts() const
@@ -80,9 +135,13 @@ bool AddressBook::writeBeforeClose()
 {
     if (writePendingChange())
         return true;
-    report(tr("Your change to the address book could not be saved, so the window stays open. "
-              "Try again, or put the entry back as it was, and close the window then.\n\n%1")
-               .arg(m_store.errorText()));
+    report(tr("Your change to the address book %1 could not be saved, so the window stays open: %2. %3")
+               .arg(bookName(), m_store.errorText(),
+                    m_store.errorCanPass()
+                        ? tr("Close the window again once that has passed, or put the entry back as it was and "
+                             "close it then.")
+                        : tr("Change the entry so that it can be saved, or put it back as it was, and close the "
+                             "window then.")));
     return false;
 }
 
@@ -97,7 +156,24 @@ void AddressBook::showCurrent()
     }
 }
 
-void AddressBook::report(const QString &text) const
+void AddressBook::report(const QString &text)
 {
-    Dialogs::message(m_window, text, QMessageBox::Critical);
+    m_messages << text;
+    showMessages();
+}
+
+void AddressBook::showMessages()
+{
+    // Over the window once it is on screen, never before it: until then
+    // they wait for its first exposure.
+    const QWindow *handle = m_window->windowHandle();
+    if (!m_window->isVisible() || !handle || !handle->isExposed()) {
+        if (handle)
+            m_window->windowHandle()->installEventFilter(this);
+        else
+            m_window->installEventFilter(this);
+        return;
+    }
+    for (const QString &text : std::exchange(m_messages, {}))
+        Dialogs::message(m_window, text, QMessageBox::Critical);
 }

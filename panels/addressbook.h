@@ -11,8 +11,10 @@ class TextBox;
 
 // The address book panel at work: the five boxes show the current row of
 // the book, the navigator's arrows write a pending change and move. Every
-// refusal of the database becomes one message box with the engine's text;
-// the typed text is never dropped.
+// refusal of the database becomes one message box that names the file and
+// the cause in plain words, over the window once it is on screen; the typed
+// text is never dropped. A book that could not be opened is tried again at
+// the next arrow click and the panel's next opening.
 class AddressBook : public QObject
 {
     Q_OBJECT
@@ -23,12 +25,12 @@ public:
     ~AddressBook() override;
 
     // Opens the book. A fault gives one message and leaves the boxes empty
-    // and the arrows without effect.
+    // (taking no text) until the book opens at a later try.
     void open(const QString &path);
 
     // An arrow of the navigator: writes a pending change, then moves and
     // shows the current row again. A refused write keeps the typed text and
-    // does not move.
+    // does not move. With the book not open, it tries to open it.
     void bookcontrol_Click(BookControl::Arrow arrow);
 
     bool hasPendingChange() const;
@@ -38,14 +40,27 @@ public:
 
     const AddressBookStore &store() const { return m_store; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // quietSameFault: a failure for the cause already reported is not
+    // reported again.
+    bool tryOpen(bool quietSameFault = false);
+    QString bookName() const;
+    void showMessages();
     AddressBookStore::Entry boxTexts() const;
     AddressBookStore::FieldSet changedFields() const;
     bool writePendingChange();
     void showCurrent();
-    void report(const QString &text) const;
+    void report(const QString &text);
 
     QWidget *m_window;
+    QWidget *m_panel;
+    QString m_path;
+    // Messages waiting for the window to be on screen.
+    QStringList m_messages;
+    QString m_openingFault; // the last failure to open the book, as reported
     std::array<TextBox *, AddressBookStore::FieldCount> m_boxes{};
     // What each box showed when its row was shown: the box's own reading of
     // the field, so that an untouched box never counts as changed.

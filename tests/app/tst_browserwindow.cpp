@@ -210,7 +210,8 @@ void TestBrowserWindow::formLoadWithoutListStillStarts()
     int messages = 0; // the address book's, which is missing as well
     ScopedDialogResponder answer([&](const Dialogs::Request &) { return ++messages, QString(); });
     BrowserWindow window(options);
-    QCOMPARE(messages, 1);
+    window.show(); // the address book's message comes once the window is on screen
+    QTRY_COMPARE(messages, 1);
     QVERIFY(web->calls.isEmpty());
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(!window.controls().timer("Timer1")->isEnabled());
