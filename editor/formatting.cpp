@@ -5,10 +5,8 @@
 
 void BrowserWindow::writeStyles(bool bold, bool italic, bool strikeThru, bool underline)
 {
-    m_textbox->setSelBold(bold);
-    m_textbox->setSelItalic(italic);
-    m_textbox->setSelStrikeThru(strikeThru);
-    m_textbox->setSelUnderline(underline);
+    // One merge, one undo step.
+    m_textbox->setSelStyles(bold, italic, strikeThru, underline);
 }
 
 // Each style button turns its own style on and the other three off.
