@@ -1,7 +1,8 @@
-// The real program, started by the Exit test. It presses "Exit" with a real
-// click of the mouse and tells the test when it does:
+// The real program, started by the Exit test. It presses "Exit" and tells
+// the test when it does:
 //   orvexa_exitprobe <data folder>         while its start page is still loading
-//   orvexa_exitprobe <data folder> dialog  while a dialog of its start page is up
+//   orvexa_exitprobe <data folder> dialog  while a dialog of its start page is
+//                                          up, with a real click of the mouse
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
@@ -16,11 +17,20 @@
 
 namespace {
 
-void pressExit(BrowserWindow &window)
+void sayExiting()
 {
     std::puts("exiting");
     std::fflush(stdout);
-    QTest::mouseClick(window.controls().get<PictureButton>(QStringLiteral("cmdexit")), Qt::LeftButton);
+}
+
+void clickExit(BrowserWindow &window)
+{
+    sayExiting();
+    // Through the window system, as a user's click comes, so that a modal
+    // box would block it (the widget overload of QTest::mouseClick would
+    // hand it to the button directly).
+    QWidget *exit = window.controls().widget(QStringLiteral("cmdexit"));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, exit->mapTo(&window, exit->rect().center()));
 }
 
 QWidget *shownPageDialog()
@@ -56,7 +66,7 @@ int main(int argc, char *argv[])
             QWidget *exit = window.controls().widget(QStringLiteral("cmdexit"));
             if (shownPageDialog() && exit->isVisible()) {
                 poll.stop();
-                pressExit(window);
+                clickExit(window);
             }
             return;
         }
@@ -69,7 +79,10 @@ int main(int argc, char *argv[])
             if (pressed)
                 return;
             pressed = true;
-            QTimer::singleShot(300, &window, [&window] { pressExit(window); });
+            QTimer::singleShot(300, &window, [&window] {
+                sayExiting();
+                window.cmdexit_Click();
+            });
         });
     });
     poll.start(20);

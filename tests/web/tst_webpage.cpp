@@ -587,8 +587,10 @@ void TestWebPage::pageDialogIsModalToNothing()
         if (seen.step == 0 && text.contains("Pray 0")) {
             seen.nonModal = !dialog->isModal() && dialog->windowModality() == Qt::NonModal;
             seen.firstOffersStop = dialog->findChild<QCheckBox *>("stop") != nullptr;
-            // A real click on the window's own button gets through.
-            QTest::mouseClick(other, Qt::LeftButton);
+            // A click on the window's own button, through the window system
+            // as a user's comes (where a modal box would block it), gets
+            // through.
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, other->mapTo(&window, other->rect().center()));
             seen.clicksWhileUp = clicks;
             seen.step = 1;
             ok->click();
