@@ -2,6 +2,7 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineCertificateError>
@@ -121,7 +122,18 @@ std::optional<Dialogs::PageAnswer> WebPage::ask(Asker asker,
         return std::nullopt;
     ++m_dialogs.shown;
     m_dialogUp = true;
+    // The page waits for the answer: it takes no clicks or keys meanwhile,
+    // which it would only act on afterwards. The rest of the window does.
+    const QPointer<QWidget> view = QWebEngineView::forPage(this);
+    const bool hadFocus = view && view->hasFocus();
+    if (view)
+        view->setEnabled(false);
     const Dialogs::PageAnswer answer = show(m_dialogs.shown >= 2);
+    if (view) {
+        view->setEnabled(true);
+        if (hadFocus)
+            view->setFocus();
+    }
     m_dialogUp = false;
     if (answer.stop)
         m_dialogs.stopped = true;

@@ -542,7 +542,8 @@ void TestWebPage::printLoopShowsNothing()
 }
 
 // The real box: modal to nothing, so the rest of the window takes clicks
-// while it is up; its "stop" box is offered from the second one on.
+// while it is up (the page itself, which waits, takes none); its "stop" box
+// is offered from the second one on.
 void TestWebPage::pageDialogIsModalToNothing()
 {
     QWidget window;
@@ -574,6 +575,7 @@ void TestWebPage::pageDialogIsModalToNothing()
         bool nonModal = false;
         bool firstOffersStop = true;
         int clicksWhileUp = 0;
+        bool pageTookInput = true;
         QString stopText;
     } seen;
     QTimer user;
@@ -586,6 +588,7 @@ void TestWebPage::pageDialogIsModalToNothing()
         QAbstractButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         if (seen.step == 0 && text.contains("Pray 0")) {
             seen.nonModal = !dialog->isModal() && dialog->windowModality() == Qt::NonModal;
+            seen.pageTookInput = m_web->engineView()->isEnabled(); // the page waits for the answer
             seen.firstOffersStop = dialog->findChild<QCheckBox *>("stop") != nullptr;
             // A click on the window's own button, through the window system
             // as a user's comes (where a modal box would block it), gets
@@ -612,6 +615,8 @@ void TestWebPage::pageDialogIsModalToNothing()
     QVERIFY(seen.nonModal);
     QVERIFY(!seen.firstOffersStop);
     QCOMPARE(seen.clicksWhileUp, 1);
+    QVERIFY(!seen.pageTookInput);
+    QVERIFY(m_web->engineView()->isEnabled());
     QCOMPARE(seen.stopText, Dialogs::StopText);
     QVERIFY(!shownDialog());
 
