@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -121,10 +122,12 @@ private slots:
     void styleButtonIsOneMergeAndOneUndoStep();
     void pastePastTheLimitIsRefused();
     void typingAtTheLimitIsRefused();
+    void inputMethodTextAtTheLimitIsRefused();
     void pasteComesAsPlainParagraphs();
 
 private:
     void pasteText(const QString &text);
+    qreal fillToTheLimit();
     std::unique_ptr<RichTextBox> m_editor;
     QStringList m_messages;
     std::unique_ptr<ScopedDialogResponder> m_answer;
@@ -286,10 +289,11 @@ void TestHeightGuard::pastePastTheLimitIsRefused()
 
 // A document at the limit: Enter, which adds a line, is refused; typing a
 // letter that fits in the last line is taken; deleting is always taken.
-void TestHeightGuard::typingAtTheLimitIsRefused()
+// Paragraphs of one line at 72 points up to where one more line would not
+// fit; the cursor at the end. Returns the height.
+qreal TestHeightGuard::fillToTheLimit()
 {
     QTextDocument *doc = m_editor->document();
-    // One-line paragraphs at 72 points up to just under the limit.
     QTextCharFormat big;
     big.setFontPointSize(72);
     QString lines;
@@ -300,7 +304,6 @@ void TestHeightGuard::typingAtTheLimitIsRefused()
     all.insertText(lines, big);
     const qreal lineHeight = doc->documentLayout()->blockBoundingRect(doc->begin()).height();
     qreal height = doc->documentLayout()->documentSize().height();
-    // Fill up with paragraphs until one more line would not fit.
     QTextCursor end(doc);
     end.movePosition(QTextCursor::End);
     while (height + lineHeight <= LayoutLimit::MaxDocumentHeight) {
@@ -309,6 +312,15 @@ void TestHeightGuard::typingAtTheLimitIsRefused()
     }
     m_editor->setTextCursor(end);
     m_editor->setFocus();
+    return height;
+}
+
+// A document at the limit: Enter, which adds a line, is refused; typing a
+// letter that fits in the last line is taken; deleting is always taken.
+void TestHeightGuard::typingAtTheLimitIsRefused()
+{
+    QTextDocument *doc = m_editor->document();
+    const qreal height = fillToTheLimit();
 
     QTest::keyClick(m_editor.get(), Qt::Key_Return);
     QCOMPARE(m_messages, QStringList{RichTextBox::TooTallText});
@@ -323,6 +335,25 @@ void TestHeightGuard::typingAtTheLimitIsRefused()
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Ame")));
     QVERIFY(doc->documentLayout()->documentSize().height() <= LayoutLimit::MaxDocumentHeight);
+}
+
+// Text an input method gives: taken where it fits, refused at the limit.
+void TestHeightGuard::inputMethodTextAtTheLimitIsRefused()
+{
+    QTextDocument *doc = m_editor->document();
+    const qreal height = fillToTheLimit();
+    QInputMethodEvent longText(QString(), {});
+    longText.setCommitString(QStringLiteral(" and the peace of God, which passeth all understanding"));
+    QApplication::sendEvent(m_editor.get(), &longText);
+    QCOMPARE(m_messages, QStringList{RichTextBox::TooTallText});
+    QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Amen")));
+    QCOMPARE(doc->documentLayout()->documentSize().height(), height);
+
+    QInputMethodEvent shortText(QString(), {});
+    shortText.setCommitString(QStringLiteral("!"));
+    QApplication::sendEvent(m_editor.get(), &shortText);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Amen!")));
 }
 
 // Pasted rich text keeps its characters' formats in plain paragraphs:
