@@ -108,6 +108,12 @@ qreal RichTextBox::guardSlack(qreal height) const
 bool RichTextBox::guardedEdit(const std::function<void()> &change, const std::function<std::pair<int, int>()> &changed)
 {
     QTextDocument *doc = document();
+    // An editor that was never shown has no page yet, and Qt lays nothing
+    // out: there is nothing to keep within the limit.
+    if (doc->pageSize().isNull()) {
+        change();
+        return true;
+    }
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     // Every paragraph in its place first (the layout may still be at work
     // in the background): the change is judged against those places.
@@ -176,7 +182,7 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     // Undo and redo only go back to documents that were laid out; a paste
     // is judged where it is inserted.
     const QString typed = typedText(event);
-    if (isReadOnly() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
+    if (isReadOnly() || document()->pageSize().isNull() || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
         || event->matches(QKeySequence::Paste) || (typed.isEmpty() && !deletes(event))) {
         QTextEdit::keyPressEvent(event);
         return;
