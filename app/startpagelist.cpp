@@ -2,9 +2,15 @@
 
 #include <QFile>
 #include <QTime>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 StartPageList::StartPageList(QByteArray bytes) : m_bytes(std::move(bytes))
 {
@@ -24,10 +30,58 @@ StartPageList::StartPageList(QByteArray bytes) : m_bytes(std::move(bytes))
 
 StartPageList StartPageList::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    // Only a regular file is opened at all: opening a FIFO waits for a
+    // writer, and opening a device may do something.
+    struct stat info;
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    return StartPageList(file.readAll());
+    // Should it be swapped for something else in between, opening does not
+    // wait, and the check is made again on what was opened.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    // One byte more than is kept tells whether the file goes on. The
+    // buffer starts at the size the file gives and grows up to that cap, as
+    // a file may grow, or give no size at all.
+    const qsizetype cap = MaxBytes + 1;
+    QByteArray bytes(std::clamp<qsizetype>(qsizetype(info.st_size) + 1, 4096, cap), Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got == cap)
+                break;
+            bytes.resize(std::min(cap, bytes.size() * 2));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return {};
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    const bool goesOn = got > MaxBytes;
+    bytes.truncate(std::min(got, MaxBytes));
+    return fromStart(std::move(bytes), goesOn);
+}
+
+StartPageList StartPageList::fromStart(QByteArray bytes, bool fileGoesOn)
+{
+    if (fileGoesOn) {
+        // Only lines that end before the cut are whole.
+        const qsizetype lastEnd = bytes.lastIndexOf('\r');
+        bytes.truncate(lastEnd < 0 ? 0 : lastEnd + 1);
+    }
+    return StartPageList(std::move(bytes));
 }
 
 QString StartPageList::entry(qsizetype index) const

@@ -17,8 +17,19 @@ public:
     StartPageList() = default;
     explicit StartPageList(QByteArray bytes);
 
-    // A missing or unreadable file gives an empty list.
+    // A missing or unreadable file gives an empty list, and so does
+    // anything but a regular file (a FIFO, a device, a folder), which is
+    // never read: start-up neither waits on it nor reads it without end.
+    // At most MaxBytes are read; past them the rest of the file counts as
+    // absent, and the line cut short there with it.
     static StartPageList load(const QString &path);
+    // The engine takes no address longer than 2 MiB, so a list longer than
+    // this has nothing more to offer.
+    static constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
+
+    // The list from the bytes read from the start of a file; when the file
+    // went on past them, the last line, cut short, is left out.
+    static StartPageList fromStart(QByteArray bytes, bool fileGoesOn);
 
     qsizetype size() const { return qsizetype(m_starts.size()); }
     bool isEmpty() const { return m_starts.empty(); }

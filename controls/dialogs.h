@@ -6,8 +6,10 @@
 #include <optional>
 #include <utility>
 
-// Every modal dialog of the program goes through here, so that tests can
-// answer them without a person.
+// Every dialog of the program goes through here, so that tests can answer
+// them without a person: the program's own modal boxes, and the dialogs a
+// web page asks for, which are modal to nothing so that a page can never
+// hold the window (or its Exit button) hostage.
 class Dialogs
 {
 public:
@@ -16,15 +18,20 @@ public:
 
     struct Request
     {
-        enum Kind { Message, Input, SaveFile, Login } kind = Message;
+        // Page*: a web page's alert, confirm, prompt and "leave this page?".
+        enum Kind { Message, Input, SaveFile, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString suggestion; // SaveFile: the suggested path
+        QString suggestion; // SaveFile: the suggested path; PagePrompt: the page's suggested answer
+        // Login, Page*: the box offers "Don't let this page show more dialogs".
+        bool offerStop = false;
     };
     // How a request was answered: for Input the typed text (the empty string
     // for Cancel); for SaveFile the chosen path (empty for Cancel); for Login
-    // the user name and password unless cancelled. Ignored for a message.
+    // the user name and password unless cancelled; for a page's dialog OK
+    // (Leave) unless cancelled, and for a prompt the typed text. Ignored for
+    // a message. A responder may also let the real dialog show (show()).
     struct Answer
     {
         Answer() = default;
@@ -43,10 +50,25 @@ public:
             a.cancelled = true;
             return a;
         }
+        static Answer show()
+        {
+            Answer a;
+            a.showDialog = true;
+            return a;
+        }
+        // The same answer with "Don't let this page show more dialogs" ticked.
+        Answer stoppingThePage() const
+        {
+            Answer a = *this;
+            a.stop = true;
+            return a;
+        }
         QString text;
         QString user;
         QString password;
         bool cancelled = false;
+        bool stop = false;
+        bool showDialog = false;
     };
     // Answers a request in place of a person (tests).
     using Responder = std::function<Answer(const Request &)>;
@@ -57,9 +79,33 @@ public:
     static QString input(QWidget *parent, const QString &prompt, const QString &title);
     // The standard save dialog: the chosen path, or the empty string on Cancel.
     static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
-    // A small modal login dialog (user name, hidden password, OK / Cancel).
-    // Nothing typed there is kept beyond the answer.
-    static std::optional<std::pair<QString, QString>> login(QWidget *parent, const QString &text);
+
+    // How a page's dialog (or a login a page asks for) was answered. An
+    // ended one (the program ends, or endPageDialogs()) is not accepted.
+    struct PageAnswer
+    {
+        bool accepted = false;
+        QString text; // a prompt's typed text
+        QString user, password;
+        bool stop = false; // "Don't let this page show more dialogs" was ticked
+        bool ended = false;
+    };
+    // A web page's own dialog: an alert (OK), a confirm (OK / Cancel), a
+    // prompt (a line to type, OK / Cancel) or "leave this page?" (Leave /
+    // Stay), the page's words shown as plain text and cut to
+    // MaxPageTextLength characters. It is modal to nothing: while it is up
+    // the rest of the window keeps working, Exit and closing the window end
+    // the program, and the dialog returns as ended. Over a window that is
+    // not shown it is not shown either, and returns as ended.
+    static PageAnswer pageDialog(QWidget *parent, Request request);
+    // A small login dialog for a site or proxy (user name, hidden password,
+    // OK / Cancel), modal to nothing like a page's dialog. Nothing typed
+    // there is kept beyond the answer.
+    static PageAnswer login(QWidget *parent, const QString &text, bool offerStop = false);
+    // Ends the page dialogs and logins that are up, as unanswered.
+    static void endPageDialogs();
+    static constexpr qsizetype MaxPageTextLength = 1000;
+    static inline const QString StopText = QStringLiteral("Don't let this page show more dialogs");
 
     static void setResponder(Responder responder);
     static Responder responder();

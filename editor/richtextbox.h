@@ -1,18 +1,26 @@
 #pragma once
 
 #include <QTextEdit>
+#include <functional>
 
 // The rich text editor, with the members the window uses. The Sel* members
-// act on the selection, or on the insertion point when nothing is selected
-// (what is typed next takes them; characters already there stay as they
-// are). Each call is one change of the document, one undo step.
+// act on the selection, or on the insertion point when nothing is selected;
+// each is one character-format merge inside one edit block, so one undo
+// step.
+//
+// The document never grows taller than Qt's layout can lay it out (see
+// editor/layoutlimit.h): a change that would take it past that (a size or
+// style change, a paste or drop, typing) is refused with a message and the
+// document left as it was. Pasted and dropped text comes in plain
+// paragraphs (see editor/pastedtext.h).
 class RichTextBox : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent = nullptr);
 
-    // SelBold, SelItalic, SelStrikeThru and SelUnderline, written together.
+    // SelBold, SelItalic, SelStrikeThru and SelUnderline, written together
+    // in one merge: what a style button writes.
     struct Styles
     {
         bool bold = false;
@@ -26,6 +34,21 @@ public:
     // The whole document as plain text, a line break between paragraphs.
     QString text() const;
 
+    // What the user is told when a change is refused.
+    static const QString TooTallText;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
 private:
     void mergeFormatOnSelection(const QTextCharFormat &format);
+    // Makes the change, unless it would take the document past the layout's
+    // limit; then the document is put back as it was, the user told, and
+    // false returned. changed gives, after the change, the positions between
+    // which it lies. The one place the limit is kept.
+    bool guardedEdit(const std::function<void()> &change, const std::function<std::pair<int, int>()> &changed);
+    qreal guardWidth() const;
+    qreal guardSlack(qreal height) const;
 };

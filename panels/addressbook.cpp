@@ -8,6 +8,9 @@
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 AddressBook::AddressBook(const Controls &controls)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
       m_addressbox(controls.require<Panel>("addressbox"))
@@ -26,14 +29,35 @@ AddressBook::~AddressBook() = default;
 
 void AddressBook::open(const QString &path)
 {
-    if (!m_store.open(path))
-        report(m_store.errorText());
+    m_path = path;
+    tryOpen();
+}
+
+bool AddressBook::tryOpen(bool quietSameFault)
+{
+    const bool opened = m_store.open(m_path);
+    if (opened) {
+        m_openingFault.clear();
+    } else {
+        const QString text = tr("The address book %1 could not be opened: %2.").arg(bookName(), m_store.errorText());
+        if (!quietSameFault || text != m_openingFault)
+            report(text);
+        m_openingFault = text;
+    }
     showCurrent();
+    return opened;
+}
+
+QString AddressBook::bookName() const
+{
+    return QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
 }
 
 void AddressBook::Label20_Click()
 {
     m_addressbox->show();
+    if (!m_store.isOpen() && !m_path.isEmpty())
+        tryOpen(true);
 }
 
 void AddressBook::Command12_Click()
@@ -43,16 +67,24 @@ void AddressBook::Command12_Click()
 
 void AddressBook::bookcontrol_Click(BookControl::Arrow arrow)
 {
-    if (!m_store.isOpen())
+    if (!m_store.isOpen()) {
+        // Nothing can be typed without a book: opening it is all there is.
+        if (!m_path.isEmpty())
+            tryOpen();
         return;
+    }
     if (!writePendingChange()) {
-        report(m_store.errorText());
+        report(tr("Your change to the address book %1 could not be saved: %2. Your text stays in the boxes; %3")
+                   .arg(bookName(), m_store.errorText(),
+                        m_store.errorCanPass()
+                            ? tr("click an arrow again once that has passed.")
+                            : tr("change it so that it can be saved, or put the entry back as it was.")));
         return;
     }
     static constexpr AddressBookStore::Move moves[] = {AddressBookStore::Move::First, AddressBookStore::Move::Previous,
                                                         AddressBookStore::Move::Next, AddressBookStore::Move::Last};
     if (!m_store.move(moves[arrow])) {
-        report(m_store.errorText());
+        report(tr("The address book %1 could not be read: %2.").arg(bookName(), m_store.errorText()));
         return;
     }
     showCurrent();
@@ -95,9 +127,13 @@ bool AddressBook::writeBeforeClose()
 {
     if (writePendingChange())
         return true;
-    report(tr("Your change to the address book could not be saved, so the window stays open. "
-              "Try again, or put the entry back as it was, and close the window then.\n\n%1")
-               .arg(m_store.errorText()));
+    report(tr("Your change to the address book %1 could not be saved, so the window stays open: %2. %3")
+               .arg(bookName(), m_store.errorText(),
+                    m_store.errorCanPass()
+                        ? tr("Close the window again once that has passed, or put the entry back as it was and "
+                             "close it then.")
+                        : tr("Change the entry so that it can be saved, or put it back as it was, and close the "
+                             "window then.")));
     return false;
 }
 

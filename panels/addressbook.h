@@ -12,19 +12,22 @@ class TextBox;
 // The address book: "AddressBook" opens its panel over the web view, the
 // five boxes show the current row of the book, the navigator's arrows write
 // a pending change and move, "Close" hides the panel. Every refusal of the
-// database becomes one message box with the engine's text; the typed text
-// is never dropped.
+// database becomes one message box that names the file and the cause in
+// plain words; the typed text is never dropped. A book that could not be
+// opened is tried again at the next arrow click and the panel's next
+// opening.
 class AddressBook : public QObject
 {
     Q_OBJECT
 public:
     // Takes its controls from the window's (the panel's contents built from
-    // addressBookDesign()); its messages belong to the window.
+    // addressBookDesign()); its messages belong to the window, which opens
+    // the book once it is on screen.
     explicit AddressBook(const Controls &controls);
     ~AddressBook() override;
 
     // Opens the book. A fault gives one message and leaves the boxes empty
-    // and the arrows without effect.
+    // (taking no text) until the book opens at a later try.
     void open(const QString &path);
 
     bool hasPendingChange() const;
@@ -35,15 +38,20 @@ public:
     const AddressBookStore &store() const { return m_store; }
 
 private slots:
+    // Opening the panel tries again a book that could not be opened.
     void Label20_Click();
     // Hiding writes nothing: a pending change waits in the boxes.
     void Command12_Click();
     // An arrow of the navigator: writes a pending change, then moves and
     // shows the current row again. A refused write keeps the typed text and
-    // does not move.
+    // does not move. With the book not open, it tries to open it.
     void bookcontrol_Click(BookControl::Arrow arrow);
 
 private:
+    // quietSameFault: a failure for the cause already reported is not
+    // reported again.
+    bool tryOpen(bool quietSameFault = false);
+    QString bookName() const;
     AddressBookStore::Entry boxTexts() const;
     AddressBookStore::FieldSet changedFields() const;
     bool writePendingChange();
@@ -52,6 +60,8 @@ private:
 
     QWidget *m_window;
     QWidget *m_addressbox;
+    QString m_path;
+    QString m_openingFault; // the last failure to open the book, as reported
     std::array<TextBox *, AddressBookStore::FieldCount> m_boxes{};
     // What each box showed when its row was shown: the box's own reading of
     // the field, so that an untouched box never counts as changed.

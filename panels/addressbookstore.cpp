@@ -1,7 +1,9 @@
 #include "panels/addressbookstore.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +23,63 @@ QString quoted(const QString &identifier)
 QString engineText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// SQLite's primary result codes that the book meets.
+enum SqliteCode {
+    Perm = 3, Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14,
+    Constraint = 19, NotADatabase = 26,
+};
+
+struct Cause
+{
+    QString words;
+    bool canPass = false;
+};
+
+// A refusal of the engine in plain words, for the book at path.
+Cause causeOf(const QSqlError &error, const QString &path)
+{
+    const QString engine = engineText(error);
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    switch (ok ? code : -1) {
+    case Busy:
+    case Locked:
+        return {QStringLiteral("it is locked by another program"), true};
+    case ReadOnly:
+        return {QStringLiteral("the file is read-only"), true};
+    case IoError:
+        return {QStringLiteral("the disk could not be read or written"), true};
+    case Full:
+        return {QStringLiteral("the disk is full"), true};
+    case Perm:
+        return {QStringLiteral("you are not allowed to open it"), true};
+    case Corrupt:
+        return {QStringLiteral("the file is damaged")};
+    case NotADatabase:
+        return {QStringLiteral("the file is not an address book (it is no SQLite database)")};
+    case CantOpen: {
+        const QFileInfo file(path);
+        if (!file.dir().exists())
+            return {QStringLiteral("its folder %1 does not exist").arg(QDir::toNativeSeparators(file.absolutePath()))};
+        if (!file.exists())
+            return {QStringLiteral("the file does not exist")};
+        return {QStringLiteral("the file cannot be opened for reading and writing (check who may use it)"), true};
+    }
+    case Constraint:
+        return {QStringLiteral("the entry breaks a rule of the book (%1)").arg(engine)};
+    default:
+        break;
+    }
+    // Errors of the schema come as SQLITE_ERROR with the engine's words.
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (?:[^.]+\\.)?(.+)$"));
+    if (const auto m = noTable.match(engine); m.hasMatch())
+        return {QStringLiteral("it has no table named \u201c%1\u201d").arg(m.captured(1))};
+    if (const auto m = noColumn.match(engine); m.hasMatch())
+        return {QStringLiteral("its table \u201cbook\u201d has no field \u201c%1\u201d").arg(m.captured(1))};
+    return {QStringLiteral("the database engine reports \u201c%1\u201d").arg(engine)};
 }
 
 QString nextConnectionName()
@@ -55,37 +114,86 @@ AddressBookStore::~AddressBookStore()
 
 void AddressBookStore::close()
 {
-    m_queries.reset();
+    disconnect();
     m_open = false;
+    m_reopen = false;
     m_key.reset();
     m_entry = {};
+}
+
+void AddressBookStore::disconnect()
+{
+    m_queries.reset();
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
 }
 
-bool AddressBookStore::fail(const QString &error)
+bool AddressBookStore::fail(const QString &error, bool canPass)
 {
     m_error = error;
+    m_errorCanPass = canPass;
     return false;
+}
+
+bool AddressBookStore::fail(const QSqlError &error)
+{
+    const Cause cause = causeOf(error, m_path);
+    // A connection that met a fault that can pass is made afresh next time:
+    // one made while the file was read-only stays read-only.
+    if (cause.canPass && m_open)
+        m_reopen = true;
+    return fail(cause.words, cause.canPass);
 }
 
 bool AddressBookStore::open(const QString &path)
 {
     close();
+    m_path = path;
+    if (!connect())
+        return false;
+    m_open = true;
+    if (!move(Move::First)) {
+        const QString error = m_error;
+        const bool canPass = m_errorCanPass;
+        close();
+        return fail(error, canPass);
+    }
+    return true;
+}
+
+bool AddressBookStore::reconnectIfNeeded()
+{
+    if (!m_reopen)
+        return true;
+    // The book stays open on its current row meanwhile, so that a pending
+    // change still goes to the row it was typed on.
+    if (!connect())
+        return false;
+    m_reopen = false;
+    // The current row read afresh; one removed meanwhile keeps its key, as
+    // when a move finds itself at an end.
+    if (m_key && !fetch(m_queries->byKey, m_key))
+        return false;
+    return true;
+}
+
+bool AddressBookStore::connect()
+{
+    disconnect();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     // mode=rw: SQLite itself refuses a missing file instead of creating an
     // empty one. A short busy timeout: another program's lock makes a write
     // fail within a second rather than freeze the window.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath());
     uri.setQuery(QStringLiteral("mode=rw"));
     db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=1000"));
     if (!db.open()) {
-        const QString error = engineText(db.lastError());
+        const QSqlError error = db.lastError();
         db = QSqlDatabase();
-        close();
+        disconnect();
         return fail(error);
     }
 
@@ -107,20 +215,13 @@ bool AddressBookStore::open(const QString &path)
     };
     for (const auto &[query, tail] : statements) {
         // Reading the schema here also tells a file that is no database, a
-        // missing table or field, or a lock, in the engine's own words.
+        // missing table or field, or a lock.
         if (!query->prepare(select + QLatin1String(tail))) {
-            const QString error = engineText(query->lastError());
+            const QSqlError error = query->lastError();
             db = QSqlDatabase();
-            close();
+            disconnect();
             return fail(error);
         }
-    }
-    m_open = true;
-    if (!move(Move::First)) {
-        const QString error = m_error;
-        db = QSqlDatabase();
-        close();
-        return fail(error);
     }
     return true;
 }
@@ -130,8 +231,9 @@ std::optional<bool> AddressBookStore::fetch(QSqlQuery &query, std::optional<qint
     if (key)
         query.bindValue(0, *key);
     if (!query.exec()) {
-        m_error = engineText(query.lastError());
+        const QSqlError error = query.lastError();
         query.finish();
+        fail(error);
         return std::nullopt;
     }
     const bool found = query.next();
@@ -148,7 +250,9 @@ std::optional<bool> AddressBookStore::fetch(QSqlQuery &query, std::optional<qint
 bool AddressBookStore::move(Move move)
 {
     if (!m_open)
-        return fail(QStringLiteral("The address book is not open."));
+        return fail(QStringLiteral("the address book is not open"));
+    if (!reconnectIfNeeded())
+        return false;
 
     // Without a current row (an empty book) every arrow looks for one.
     std::optional<bool> found;
@@ -182,9 +286,11 @@ bool AddressBookStore::move(Move move)
 bool AddressBookStore::write(const Entry &values, FieldSet fields)
 {
     if (!m_open || !m_key)
-        return fail(QStringLiteral("There is no entry to write to."));
+        return fail(QStringLiteral("there is no entry to write to"));
     if (fields.none())
         return true;
+    if (!reconnectIfNeeded())
+        return false;
 
     QStringList assignments;
     for (int i = 0; i < FieldCount; ++i)
@@ -193,17 +299,20 @@ bool AddressBookStore::write(const Entry &values, FieldSet fields)
     QSqlQuery update(QSqlDatabase::database(m_connection, false));
     if (!update.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                             .arg(quoted(Table), assignments.join(QStringLiteral(", ")))))
-        return fail(engineText(update.lastError()));
+        return fail(update.lastError());
     int bound = 0;
     for (int i = 0; i < FieldCount; ++i)
         if (fields[i])
             update.bindValue(bound++, values[i]);
     update.bindValue(bound, *m_key);
-    if (!update.exec())
-        return fail(engineText(update.lastError()));
+    if (!update.exec()) {
+        const QSqlError error = update.lastError();
+        update.finish();
+        return fail(error);
+    }
     // No row changed means the row is gone: saying "saved" would lose the text.
     if (update.numRowsAffected() != 1)
-        return fail(QStringLiteral("This entry is no longer in the address book: another program has removed it."));
+        return fail(QStringLiteral("this entry is no longer in the address book: another program has removed it"));
     for (int i = 0; i < FieldCount; ++i)
         if (fields[i])
             m_entry[i] = values[i];

@@ -34,6 +34,8 @@ public:
     // programs, and makes its first row current. Never creates the file.
     bool open(const QString &path);
     bool isOpen() const { return m_open; }
+    // The book's file, as given to open().
+    QString path() const { return m_path; }
 
     bool hasCurrent() const { return m_key.has_value(); }
     std::optional<qint64> currentKey() const { return m_key; }
@@ -46,21 +48,37 @@ public:
     bool move(Move move);
     // Writes the given fields of the current row in one update.
     bool write(const Entry &values, FieldSet fields);
+    // After a refusal that can pass (the book locked, read-only or busy),
+    // the next move or write connects to the book afresh first, staying on
+    // the same row: a connection made while the file was read-only stays
+    // read-only.
 
-    // The engine's own text for the last refusal.
+    // Why the last refusal happened, in plain words ("it is locked by
+    // another program").
     QString errorText() const { return m_error; }
+    // Whether that cause can pass by itself or by the user's hand elsewhere
+    // (a lock released, the file made writable), so that trying again may
+    // succeed.
+    bool errorCanPass() const { return m_errorCanPass; }
 
 private:
     struct Queries;
-    bool fail(const QString &error);
+    bool fail(const QString &error, bool canPass = false);
+    bool fail(const class QSqlError &error);
+    bool connect();
+    void disconnect();
+    bool reconnectIfNeeded();
     // Runs one of the row queries: true with the row read, false when it
     // found none, nothing when the engine refused.
     std::optional<bool> fetch(QSqlQuery &query, std::optional<qint64> key);
     void close();
 
     const QString m_connection;
+    QString m_path;
     std::unique_ptr<Queries> m_queries;
     bool m_open = false;
+    bool m_reopen = false;
+    bool m_errorCanPass = false;
     std::optional<qint64> m_key;
     Entry m_entry;
     QString m_error;

@@ -2,7 +2,6 @@
 
 #include "controls/dialogs.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -10,6 +9,9 @@
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 // How long an interrupted transfer may wait for the engine to resume it
@@ -31,6 +33,53 @@ QString interruptText(const QWebEngineDownloadRequest *download)
 }
 }
 
+QString Downloads::plainFileName(const QString &suggested)
+{
+    // The last part after either kind of slash: "../../x", "/etc/x" and
+    // "..\\x" all name x.
+    const qsizetype cut = std::max(suggested.lastIndexOf(QLatin1Char('/')), suggested.lastIndexOf(QLatin1Char('\\')));
+    std::vector<char32_t> kept;
+    for (const char32_t c : suggested.sliced(cut + 1).toUcs4()) {
+        // Control characters, and format characters such as a right-to-left
+        // override that would show "exe.txt" for "txt.exe", are dropped.
+        const auto category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Other_NotAssigned || c == 0xFFFD)
+            continue;
+        kept.push_back(c);
+    }
+    // No leading dots (a hidden file, or "." and ".."), no blanks around it,
+    // no trailing dots.
+    auto trimmable = [](char32_t c) { return c == U'.' || QChar::isSpace(c); };
+    qsizetype first = 0;
+    qsizetype last = qsizetype(kept.size());
+    while (first < last && trimmable(kept[first]))
+        ++first;
+    while (last > first && trimmable(kept[last - 1]))
+        --last;
+    if (first == last)
+        return QStringLiteral("download");
+
+    // At most MaxNameBytes in UTF-8: the stem is shortened, an extension of
+    // up to 16 characters kept.
+    auto utf8Bytes = [](char32_t c) -> qsizetype { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
+    qsizetype stemEnd = last;
+    for (qsizetype i = last - 1; i > first && i >= last - 16; --i) {
+        if (kept[i] == U'.') {
+            stemEnd = i;
+            break;
+        }
+    }
+    qsizetype room = MaxNameBytes;
+    for (qsizetype i = stemEnd; i < last; ++i)
+        room -= utf8Bytes(kept[i]);
+    qsizetype keptEnd = first;
+    for (qsizetype bytes = 0; keptEnd < stemEnd && bytes + utf8Bytes(kept[keptEnd]) <= room; ++keptEnd)
+        bytes += utf8Bytes(kept[keptEnd]);
+    return QString::fromUcs4(kept.data() + first, keptEnd - first)
+        + QString::fromUcs4(kept.data() + stemEnd, last - stemEnd);
+}
+
 Downloads::Downloads(QWebEngineProfile *profile, QWidget *window) : QObject(profile), m_window(window)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::onDownloadRequested);
@@ -40,8 +89,9 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
     const quint32 id = download->id();
     if (!m_active.contains(id)) {
+        // The server names the file; only the user may choose another folder.
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        const QString suggested = QDir(folder).filePath(download->suggestedFileName());
+        const QString suggested = folder + QLatin1Char('/') + plainFileName(download->suggestedFileName());
         const QString path = Dialogs::saveFile(m_window, QStringLiteral("Save the download"), suggested);
         if (path.isEmpty()) {
             download->cancel();

@@ -1,6 +1,7 @@
 #include "web/enginewebview.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
@@ -40,7 +41,8 @@ void EngineWebView::startEngine()
     new Downloads(m_profile, window());
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("engine"));
-    m_view->setPage(new WebPage(m_profile, m_view));
+    m_page = new WebPage(m_profile, m_view);
+    m_view->setPage(m_page);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     m_view->installEventFilter(this);
@@ -58,11 +60,20 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
     return WebView::eventFilter(watched, event);
 }
 
+void EngineWebView::byUser(std::function<void(QWebEngineView *)> action, bool newPage)
+{
+    // The view may be gone by the time a page's dialog has ended.
+    m_page->userNavigates([view = QPointer<QWebEngineView>(m_view), action = std::move(action)] {
+        if (view)
+            action(view);
+    }, newPage);
+}
+
 void EngineWebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
     if (m_view)
-        m_view->load(url);
+        byUser([url](QWebEngineView *view) { view->load(url); });
     else
         m_pending = url;
 }
@@ -70,25 +81,25 @@ void EngineWebView::Navigate(const QString &address)
 void EngineWebView::GoBack()
 {
     if (m_view)
-        m_view->back();
+        byUser([](QWebEngineView *view) { view->back(); });
 }
 
 void EngineWebView::GoForward()
 {
     if (m_view)
-        m_view->forward();
+        byUser([](QWebEngineView *view) { view->forward(); });
 }
 
 void EngineWebView::Refresh()
 {
     if (m_view)
-        m_view->reload();
+        byUser([](QWebEngineView *view) { view->reload(); });
 }
 
 void EngineWebView::Stop()
 {
     if (m_view)
-        m_view->stop();
+        byUser([](QWebEngineView *view) { view->stop(); }, false);
     else
         m_pending.reset();
 }

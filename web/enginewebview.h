@@ -3,13 +3,17 @@
 #include "controls/webview.h"
 
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QWebEngineProfile;
 class QWebEngineView;
+class WebPage;
 
 // The web view on Qt WebEngine. Until startEngine() the view is empty, and
 // the last address asked for is kept and loaded as soon as the engine runs.
+// Each operation is the user's: a dialog the page has up ends first (see
+// WebPage).
 class EngineWebView : public WebView
 {
     Q_OBJECT
@@ -35,7 +39,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void byUser(std::function<void(QWebEngineView *)> action, bool newPage = true);
+
     QWebEngineProfile *m_profile = nullptr;
     QWebEngineView *m_view = nullptr;
+    WebPage *m_page = nullptr;
     std::optional<QUrl> m_pending;
 };

@@ -1,9 +1,10 @@
 #include "web/webpage.h"
 
-#include "controls/dialogs.h"
-
 #include <QAuthenticator>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -36,9 +37,6 @@ private:
     bool m_done = false;
 };
 
-// How long after a reload a second crash counts as "again at once".
-constexpr int CrashAgainMs = 10000;
-
 } // namespace
 
 WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -50,6 +48,7 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
     connect(this, &QWebEnginePage::authenticationRequired, this, &WebPage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &WebPage::onProxyAuthenticationRequired);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::onRenderProcessTerminated);
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_leaving.reset(); });
 
     // Never accepted: the engine shows its own error page.
     connect(this, &QWebEnginePage::certificateError, this,
@@ -67,41 +66,201 @@ QWebEnginePage *WebPage::createWindow(WebWindowType)
     return new NewWindowCatcher(profile(), this);
 }
 
+bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (isMainFrame) {
+        if (url != m_reloadedAfterCrash)
+            m_reloadedAfterCrash.clear(); // another page: it may be loaded again once, too
+        // A page load the user asked for, or one at another address (a link,
+        // a redirect), counts its dialogs afresh; a page that loads itself
+        // again and again goes on counting.
+        if (m_userNavigating || url.adjusted(QUrl::RemoveFragment) != m_dialogs.address)
+            startDialogCount(url);
+        m_userNavigating = false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void WebPage::startDialogCount(const QUrl &address)
+{
+    m_dialogs.address = address.adjusted(QUrl::RemoveFragment);
+    m_dialogs.shown = 0;
+    m_dialogs.stopped = false;
+    m_answeredLogin.clear();
+}
+
+WebPage::Entry WebPage::currentEntry() const
+{
+    const QWebEngineHistoryItem item = history()->currentItem();
+    return {history()->currentItemIndex(), item.url(), item.lastVisited()};
+}
+
+void WebPage::userNavigates(std::function<void()> action, bool newPage)
+{
+    if (newPage) {
+        m_userNavigating = true;
+        m_leaving = currentEntry();
+    }
+    if (!m_dialogUp) {
+        action();
+        return;
+    }
+    // The engine waits for the dialog's answer; the user's page comes after
+    // it has the answer.
+    m_afterDialog.push_back(std::move(action));
+    Dialogs::endPageDialogs();
+}
+
+std::optional<Dialogs::PageAnswer> WebPage::ask(Asker asker,
+                                                const std::function<Dialogs::PageAnswer(bool offerStop)> &show)
+{
+    // One at a time; none once the user said so, nor from the script of a
+    // page the user is leaving.
+    if (m_leaving && currentEntry() != *m_leaving)
+        m_leaving.reset(); // the page asked for is here
+    if (m_dialogs.stopped || m_dialogUp || (m_leaving && asker == Asker::Script))
+        return std::nullopt;
+    ++m_dialogs.shown;
+    m_dialogUp = true;
+    // The page waits for the answer: it takes no clicks or keys meanwhile,
+    // which it would only act on afterwards. The rest of the window does.
+    const QPointer<QWidget> view = QWebEngineView::forPage(this);
+    const bool hadFocus = view && view->hasFocus();
+    if (view)
+        view->setEnabled(false);
+    const Dialogs::PageAnswer answer = show(m_dialogs.shown >= 2);
+    if (view) {
+        view->setEnabled(true);
+        if (hadFocus)
+            view->setFocus();
+    }
+    m_dialogUp = false;
+    if (answer.stop)
+        m_dialogs.stopped = true;
+    // What the user asked for meanwhile, after the engine has the answer.
+    for (auto &action : std::exchange(m_afterDialog, {}))
+        QTimer::singleShot(0, this, std::move(action));
+    return answer;
+}
+
+namespace {
+
+QString pageSays(const QUrl &origin, const QString &message)
+{
+    const QString host = origin.host().isEmpty() ? origin.toDisplayString() : origin.host();
+    return QStringLiteral("The page at %1 says:\n\n%2").arg(host, message);
+}
+
+Dialogs::Request pageRequest(Dialogs::Request::Kind kind, const QString &text, bool offerStop)
+{
+    Dialogs::Request request;
+    request.kind = kind;
+    request.title = Dialogs::AppTitle;
+    request.text = text;
+    request.offerStop = offerStop;
+    return request;
+}
+
+} // namespace
+
+void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    ask(Asker::Script, [&](bool offerStop) {
+        return Dialogs::pageDialog(QWebEngineView::forPage(this),
+                                   pageRequest(Dialogs::Request::PageAlert, pageSays(securityOrigin, msg), offerStop));
+    });
+}
+
+bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // The engine asks "leave this page?" (a page's beforeunload) through
+    // here, in these words. Unanswered, not shown or ended, the user leaves:
+    // a page can never keep the user on it.
+    static const QString leaving = QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    if (msg == leaving) {
+        const auto answer = ask(Asker::Leaving, [&](bool offerStop) {
+            return Dialogs::pageDialog(
+                QWebEngineView::forPage(this),
+                pageRequest(Dialogs::Request::PageLeave,
+                            QStringLiteral("The page at %1 asks whether you want to leave it; changes you made "
+                                           "there may not be saved.")
+                                .arg(securityOrigin.host().isEmpty() ? securityOrigin.toDisplayString()
+                                                                     : securityOrigin.host()),
+                            offerStop));
+        });
+        const bool leave = !answer || answer->accepted || answer->ended;
+        if (!leave)
+            m_leaving.reset(); // the user stays
+        return leave;
+    }
+    const auto answer = ask(Asker::Script, [&](bool offerStop) {
+        return Dialogs::pageDialog(QWebEngineView::forPage(this),
+                                   pageRequest(Dialogs::Request::PageConfirm, pageSays(securityOrigin, msg), offerStop));
+    });
+    return answer && answer->accepted;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                               QString *result)
+{
+    const auto answer = ask(Asker::Script, [&](bool offerStop) {
+        Dialogs::Request request = pageRequest(Dialogs::Request::PagePrompt, pageSays(securityOrigin, msg), offerStop);
+        request.suggestion = defaultValue;
+        return Dialogs::pageDialog(QWebEngineView::forPage(this), request);
+    });
+    if (!answer || !answer->accepted)
+        return false;
+    *result = answer->text;
+    return true;
+}
+
 void WebPage::onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator)
 {
     const QString realm = authenticator->realm();
-    const QString text = QStringLiteral("The site %1 asks for a user name and password%2.")
-                             .arg(url.host(), realm.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(realm));
-    const auto login = Dialogs::login(QWebEngineView::forPage(this), text);
-    if (!login) {
-        // A null authenticator lets the server's refusal show.
-        *authenticator = QAuthenticator();
-        return;
-    }
-    authenticator->setUser(login->first);
-    authenticator->setPassword(login->second);
+    login(QStringLiteral("The site %1 asks for a user name and password%2.")
+              .arg(url.host(), realm.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(realm)),
+          QStringLiteral("site %1:%2 %3").arg(url.host()).arg(url.port()).arg(realm), authenticator);
 }
 
 void WebPage::onProxyAuthenticationRequired(const QUrl &, QAuthenticator *authenticator, const QString &proxyHost)
 {
-    const auto login = Dialogs::login(
-        QWebEngineView::forPage(this), QStringLiteral("The proxy %1 asks for a user name and password.").arg(proxyHost));
-    if (!login) {
+    login(QStringLiteral("The proxy %1 asks for a user name and password.").arg(proxyHost),
+          QStringLiteral("proxy %1 %2").arg(proxyHost, authenticator->realm()), authenticator);
+}
+
+void WebPage::login(const QString &asking, const QString &key, QAuthenticator *authenticator)
+{
+    // Asked again for what was just answered: the answer was refused.
+    const bool refused = key == m_answeredLogin;
+    const QString text = refused ? asking + QStringLiteral("\n\nThe user name and password you gave were refused.")
+                                 : asking;
+    const auto answer = ask(Asker::Login, [&](bool offerStop) {
+        return Dialogs::login(QWebEngineView::forPage(this), text, offerStop);
+    });
+    if (!answer || !answer->accepted) {
+        m_answeredLogin.clear();
+        // A null authenticator lets the server's refusal show.
         *authenticator = QAuthenticator();
         return;
     }
-    authenticator->setUser(login->first);
-    authenticator->setPassword(login->second);
+    m_answeredLogin = key;
+    authenticator->setUser(answer->user);
+    authenticator->setPassword(answer->password);
 }
 
 void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
 {
     if (status == NormalTerminationStatus)
         return;
+    // A dialog of the page that is gone waits for nothing.
+    if (m_dialogUp)
+        Dialogs::endPageDialogs();
+    // One automatic reload per address: a page that crashes again, at once
+    // or only after a minute of eating memory, is not loaded a third time.
     const QUrl crashed = requestedUrl().isEmpty() ? url() : requestedUrl();
-    const bool again = m_lastCrash.isValid() && m_lastCrash.elapsed() < CrashAgainMs && crashed == m_crashedUrl;
-    m_lastCrash.start();
-    m_crashedUrl = crashed;
+    const bool again = crashed == m_reloadedAfterCrash;
+    m_reloadedAfterCrash = again ? QUrl() : crashed;
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, this, [this, again, crashed] {
         if (again)

@@ -1,29 +1,91 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "controls/dialogs.h"
+
+#include <QDateTime>
 #include <QWebEnginePage>
+#include <functional>
+#include <vector>
 
 // The page of the one web view, doing for its users what a browser does by
 // itself: links that ask for a new window open here, pop-ups without a
 // click stay blocked, logins are asked for, certificate errors and device
-// permissions are refused, and a crashed page is loaded again.
+// permissions are refused, and a crashed page is loaded again once.
+//
+// A page never holds the user hostage with its dialogs (alert, confirm,
+// prompt, "leave this page?", and the logins it asks for): they are modal
+// to nothing, so Exit and the rest of the window keep working; from the
+// second of them in one page load on, the box offers "Don't let this page
+// show more dialogs", after which the page's dialogs are answered as
+// cancelled without showing (and it may always be left).
 class WebPage : public QWebEnginePage
 {
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
+    // The user asks for a page (an address, Back, Forward, Refresh) or
+    // stops one: a dialog of this page that is up ends first, and the action
+    // runs once the engine has its answer. A new page's dialogs count afresh.
+    void userNavigates(std::function<void()> action, bool newPage = true);
+
+    // How many dialogs this page load has shown, and whether the user
+    // stopped them.
+    int dialogsShown() const { return m_dialogs.shown; }
+    bool dialogsStopped() const { return m_dialogs.stopped; }
+
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
 
 private:
     void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator);
     void onProxyAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
+    void login(const QString &asking, const QString &key, QAuthenticator *authenticator);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     void showStoppedPage(const QUrl &url);
 
-    QElapsedTimer m_lastCrash;
-    QUrl m_crashedUrl;
+    // Shows one of the page's dialogs; nothing when the page may show no
+    // more, or one is up already. A script's dialog (alert, confirm, prompt)
+    // does not show either while the user is leaving the page.
+    enum class Asker { Script, Login, Leaving };
+    std::optional<Dialogs::PageAnswer> ask(Asker asker, const std::function<Dialogs::PageAnswer(bool offerStop)> &show);
+    void startDialogCount(const QUrl &address);
+
+    // The address loaded again after its page crashed, until the view goes
+    // to another address: a second crash of it, however much later, shows
+    // the stopped page instead.
+    QUrl m_reloadedAfterCrash;
+
+    // The dialogs of the page load at this address.
+    struct
+    {
+        QUrl address;
+        int shown = 0;
+        bool stopped = false;
+    } m_dialogs;
+    bool m_userNavigating = false;
+    // The page the user asked to leave, by its history entry: until another
+    // entry is current, its scripts show no more dialogs, so that a loop of
+    // them runs out and lets the page go.
+    struct Entry
+    {
+        int index = -1;
+        QUrl url;
+        QDateTime visited;
+        bool operator==(const Entry &) const = default;
+    };
+    Entry currentEntry() const;
+    std::optional<Entry> m_leaving;
+    bool m_dialogUp = false;
+    std::vector<std::function<void()>> m_afterDialog;
+    // The site (or proxy) and realm last answered with a user name and
+    // password: asked again, that answer was refused.
+    QString m_answeredLogin;
 };
 
 // The plain local page shown when a page stopped working twice in a row.

@@ -1,20 +1,60 @@
-// The real program, started by the Exit test: it presses "Exit" while its
-// start page is still loading and tells the test when it does.
+// The real program, started by the Exit test. It presses "Exit" and tells
+// the test when it does:
+//   orvexa_exitprobe <data folder> <web engine module>         when the test says
+//                                                              "exit" on standard input
+//                                                              (its start page loading)
+//   orvexa_exitprobe <data folder> <web engine module> dialog  while a dialog of its
+//                                                              start page is up
+// Exit is pressed with a real click of the mouse.
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
-#include <QWebEngineView>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void sayExiting()
+{
+    std::puts("exiting");
+    std::fflush(stdout);
+}
+
+void clickExit(BrowserWindow &window)
+{
+    sayExiting();
+    // Through the window system, as a user's click comes, so that a modal
+    // box would block it (the widget overload of QTest::mouseClick would
+    // hand it to the button directly).
+    QWidget *exit = window.controls().widget(QStringLiteral("cmdexit"));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, exit->mapTo(&window, exit->rect().center()));
+}
+
+QWidget *shownPageDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("pagedialog") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setUpApplication();
-    ScopedDialogResponder noBoxes([](const Dialogs::Request &) { return QString(); });
+    const bool whileDialog = argc > 3 && QByteArray(argv[3]) == "dialog";
+    // The program's own boxes are answered; a page's dialogs show for real.
+    ScopedDialogResponder noBoxes([whileDialog](const Dialogs::Request &r) {
+        const bool page = r.kind >= Dialogs::Request::PageAlert || r.kind == Dialogs::Request::Login;
+        return whileDialog && page ? Dialogs::Answer::show() : Dialogs::Answer(QString());
+    });
 
     BrowserOptions options;
     options.dataFolder = QString::fromLocal8Bit(argv[1]);
@@ -22,23 +62,25 @@ int main(int argc, char *argv[])
     BrowserWindow window(options);
     window.show();
 
+    // The test knows when the start page is on its way: it asks its server.
+    bool told = false;
+    QSocketNotifier tell(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&tell, &QSocketNotifier::activated, &window, [&] {
+        char line[16] = {};
+        if (::read(STDIN_FILENO, line, sizeof line - 1) > 0 && QByteArray(line).startsWith("exit")) {
+            tell.setEnabled(false);
+            told = true;
+        }
+    });
+
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        QWebEngineView *view = window.findChild<QWebEngineView *>();
-        if (!view)
-            return;
-        poll.stop();
-        QObject::connect(view, &QWebEngineView::loadProgress, &window, [&window](int) {
-            static bool pressed = false;
-            if (pressed)
-                return;
-            pressed = true;
-            QTimer::singleShot(300, &window, [&window] {
-                std::puts("exiting");
-                std::fflush(stdout);
-                window.controls().get<QAbstractButton>("cmdexit")->click();
-            });
-        });
+        // Once the splash is over, Exit is there to press.
+        QWidget *exit = window.controls().widget(QStringLiteral("cmdexit"));
+        if (exit->isVisible() && (whileDialog ? shownPageDialog() != nullptr : told)) {
+            poll.stop();
+            clickExit(window);
+        }
     });
     poll.start(20);
     return app.exec();

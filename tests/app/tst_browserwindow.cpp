@@ -1,4 +1,5 @@
 #include "app/browserdesign.h"
+#include "controls/addresses.h"
 #include "controls/dialogs.h"
 #include "controls/image.h"
 #include "controls/label.h"
@@ -9,13 +10,16 @@
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
-#include "controls/addresses.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +60,8 @@ private slots:
     void formLoadChoosesStartPage_data();
     void formLoadChoosesStartPage();
     void formLoadWithoutListStillStarts();
+    void formLoadWithListThatIsNoFile_data();
+    void formLoadWithListThatIsNoFile();
     void splashTickByTick();
     void welcomeLeftOpenPastSplash();
     void splashBlocksClicksAndTab();
@@ -206,6 +212,39 @@ void TestBrowserWindow::formLoadWithoutListStillStarts()
     QTRY_COMPARE(messages, 1);
     QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(!window.controls().timer("Timer1")->isEnabled());
+    QVERIFY(window.controls().timer("Timer6")->isEnabled());
+}
+
+void TestBrowserWindow::formLoadWithListThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+}
+
+// A list that is not a regular file: start-up goes on at once, as with a
+// missing list.
+void TestBrowserWindow::formLoadWithListThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    TestDataFolder data;
+    const QString path = data.path() + "/urls.txt";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
+    ManualTimerScheduler clock;
+    BrowserOptions options;
+    options.dataFolder = data.path();
+    options.scheduler = &clock;
+    RecordingWebView *web = nullptr;
+    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    BrowserWindow window(options); // a FIFO would block here for good
+    QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(web->calls.isEmpty());
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
     QVERIFY(window.controls().timer("Timer6")->isEnabled());
 }
 

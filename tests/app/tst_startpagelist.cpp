@@ -1,6 +1,37 @@
 #include "app/startpagelist.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Loads the list on a thread of its own, so that a load that blocks fails
+// the test instead of hanging it; unblock() is called after the deadline.
+StartPageList loadWithin(const QString &path, int ms, bool *blocked, const std::function<void()> &unblock = {})
+{
+    auto result = std::async(std::launch::async, [path] { return StartPageList::load(path); });
+    *blocked = result.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready;
+    if (*blocked && unblock)
+        unblock();
+    return result.get();
+}
+
+long maxResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
 
 class TestStartPageList : public QObject
 {
@@ -10,6 +41,13 @@ private slots:
     void splitsLines();
     void decodesWindows1252();
     void loadsMissingFileAsEmpty();
+    void fifoIsNeverWaitedOn();
+    void devicesAndFoldersAreNotRead_data();
+    void devicesAndFoldersAreNotRead();
+    void linkToARegularFileIsRead();
+    void readsAtMostABoundedAmount();
+    void cutLineIsLeftOut_data();
+    void cutLineIsLeftOut();
     void survivesHugeAndBinaryFiles();
     void pickIndex_data();
     void pickIndex();
@@ -57,6 +95,102 @@ void TestStartPageList::decodesWindows1252()
 void TestStartPageList::loadsMissingFileAsEmpty()
 {
     QVERIFY(StartPageList::load(QStringLiteral("/nonexistent/folder/urls.txt")).isEmpty());
+}
+
+void TestStartPageList::fifoIsNeverWaitedOn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("urls.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    bool blocked = false;
+    // Should the load wait for a writer, one comes after the deadline.
+    const StartPageList list = loadWithin(path, 5000, &blocked, [&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    QVERIFY2(!blocked, "the load waited on the FIFO");
+    QVERIFY(list.isEmpty());
+}
+
+void TestStartPageList::devicesAndFoldersAreNotRead_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("link to /dev/zero") << "/dev/zero";
+    QTest::newRow("link to /dev/urandom") << "/dev/urandom";
+    QTest::newRow("link to a folder") << "/";
+}
+
+void TestStartPageList::devicesAndFoldersAreNotRead()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("urls.txt");
+    QVERIFY(QFile::link(target, path));
+    const long before = maxResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    bool blocked = false;
+    const StartPageList list = loadWithin(path, 5000, &blocked);
+    QVERIFY(!blocked);
+    QVERIFY(list.isEmpty());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // Nothing of it was read into memory.
+    QVERIFY2(maxResidentKiB() - before < 2048, qPrintable(QString::number(maxResidentKiB() - before)));
+    // The folder itself, too.
+    QVERIFY(StartPageList::load(dir.path()).isEmpty());
+}
+
+void TestStartPageList::linkToARegularFileIsRead()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("mine.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("http://a.example/\r\nhttp://b.example/\r\n");
+    file.close();
+    QVERIFY(QFile::link(file.fileName(), dir.filePath("urls.txt")));
+    QCOMPARE(StartPageList::load(dir.filePath("urls.txt")).entries(),
+             (QStringList{"http://a.example/", "http://b.example/"}));
+}
+
+void TestStartPageList::readsAtMostABoundedAmount()
+{
+    // 12 MiB of short lines: the lines within the first MaxBytes count.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("urls.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray line("http://x.example/1234567\r\n"); // 26 bytes
+    QByteArray chunk;
+    for (int i = 0; i < 4096; ++i)
+        chunk += line;
+    while (file.size() < 12 * 1024 * 1024)
+        file.write(chunk);
+    file.close();
+    const StartPageList list = StartPageList::load(path);
+    QCOMPARE(list.size(), StartPageList::MaxBytes / line.size());
+    QCOMPARE(list.entry(list.size() - 1), QStringLiteral("http://x.example/1234567"));
+}
+
+void TestStartPageList::cutLineIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("whole file") << QByteArray("a\r\nb") << false << QStringList{"a", "b"};
+    QTest::newRow("cut in a line") << QByteArray("a\r\nb") << true << QStringList{"a"};
+    QTest::newRow("cut after CR") << QByteArray("a\r\nb\r") << true << QStringList{"a", "b"};
+    QTest::newRow("cut between CR and LF") << QByteArray("a\r") << true << QStringList{"a"};
+    QTest::newRow("one line longer than the cut") << QByteArray("aaaa") << true << QStringList{};
+    QTest::newRow("nothing") << QByteArray() << true << QStringList{};
+}
+
+void TestStartPageList::cutLineIsLeftOut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, goesOn);
+    QFETCH(QStringList, entries);
+    QCOMPARE(StartPageList::fromStart(bytes, goesOn).entries(), entries);
 }
 
 void TestStartPageList::survivesHugeAndBinaryFiles()

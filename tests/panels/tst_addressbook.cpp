@@ -119,8 +119,11 @@ public:
         options.quit = [this] { quit = true; };
         window = std::make_unique<BrowserWindow>(options);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        exposed = QTest::qWaitForWindowExposed(window.get());
+        if (!exposed)
             qFatal("the window never came on screen");
+        // The book opens, and its messages come, once the window is on screen.
+        QTest::qWait(50);
         {
             ScopedDialogResponder welcome([](const Dialogs::Request &) { return QString(); });
             clock.advanceTo(5000); // the splash covers the window until then
@@ -159,6 +162,7 @@ public:
     ManualTimerScheduler clock;
     RecordingWebView *web = nullptr;
     bool quit = false; // "Exit" asked the program to end
+    bool exposed = false;
     std::unique_ptr<BrowserWindow> window;
 
 private:
@@ -233,6 +237,10 @@ private slots:
     void openingFaults();
     void refusedWrites_data();
     void refusedWrites();
+    void lockedAtStartOpensLater_data();
+    void lockedAtStartOpensLater();
+    void readOnlyBookBecomesWritable();
+    void openingMessageComesOverTheShownWindow();
     void preparationMakesTheDefaultBook();
     void preparationLeavesExistingFileAlone_data();
     void preparationLeavesExistingFileAlone();
@@ -474,7 +482,11 @@ void TestAddressBook::refusedWriteAtCloseKeepsWindowOpen()
     QVERIFY(w.window->isVisible());
     QCOMPARE(w.messages.size(), 1);
     QVERIFY2(w.messages[0].text.contains("could not be saved"), qPrintable(w.messages[0].text));
-    QVERIFY2(w.messages[0].text.contains("database is locked"), qPrintable(w.messages[0].text));
+    QVERIFY2(w.messages[0].text.contains(QDir::toNativeSeparators(data.bookPath())), qPrintable(w.messages[0].text));
+    QVERIFY2(w.messages[0].text.contains("it is locked by another program"), qPrintable(w.messages[0].text));
+    // The lock can pass: closing again is the way.
+    QVERIFY2(w.messages[0].text.contains("Close the window again once that has passed"),
+             qPrintable(w.messages[0].text));
     QCOMPARE(w.box(0)->text(), QStringLiteral("Mary"));
 
     // Once the other program lets go, closing again writes the change.
@@ -493,18 +505,21 @@ void TestAddressBook::openingFaults_data()
     QTest::addColumn<QString>("folder");        // the data folder below the temporary one
     QTest::addColumn<QString>("message");       // the engine's text; empty: no message at all
 
-    const QString cannotOpen = QStringLiteral("unable to open database file");
-    QTest::newRow("missing file") << QStringList() << QByteArray() << QString() << cannotOpen;
-    QTest::newRow("missing folder") << QStringList() << QByteArray() << QStringLiteral("/gone") << cannotOpen;
+    // The message names the file and the cause in plain words.
+    QTest::newRow("missing file") << QStringList() << QByteArray() << QString()
+                                  << QStringLiteral("could not be opened: the file does not exist.");
+    QTest::newRow("missing folder") << QStringList() << QByteArray() << QStringLiteral("/gone")
+                                    << QStringLiteral("/gone does not exist.");
     QTest::newRow("not a database") << QStringList() << QByteArray(4096, 'x') << QString()
-                                    << QStringLiteral("file is not a database");
+                                    << QStringLiteral("the file is not an address book");
     QTest::newRow("no table book") << QStringList{"CREATE TABLE books (\"Name\" TEXT)"} << QByteArray() << QString()
-                                   << QStringLiteral("no such table: book");
+                                   << QString::fromUtf16(u"it has no table named \u201cbook\u201d.");
     QTest::newRow("missing field")
         << QStringList{"CREATE TABLE book (\"Name\" TEXT, \"Address\" TEXT, \"Telephone\" TEXT, "
                        "\"Email Address\" TEXT, \"Website Address\" TEXT)",
                        "INSERT INTO book VALUES ('a', 'b', 'c', 'd', 'e')"}
-        << QByteArray() << QString() << QStringLiteral("no such column: book.Telephone#");
+        << QByteArray() << QString()
+        << QString::fromUtf16(u"its table \u201cbook\u201d has no field \u201cTelephone#\u201d.");
     QTest::newRow("no rows") << bookOf({}) << QByteArray() << QString() << QString();
 }
 
@@ -532,17 +547,20 @@ void TestAddressBook::openingFaults()
         QCOMPARE(w.messages.size(), 1);
         QCOMPARE(w.messages[0].icon, QMessageBox::Critical);
         QCOMPARE(w.messages[0].title, Dialogs::AppTitle);
+        QVERIFY2(w.messages[0].text.startsWith(
+                     "The address book " + QDir::toNativeSeparators(data.path() + folder + "/db1.sqlite")),
+                 qPrintable(w.messages[0].text));
         QVERIFY2(w.messages[0].text.contains(message), qPrintable(w.messages[0].text));
     }
 
     // The panel opens empty; the boxes take no text that could only be lost,
-    // and the arrows do nothing.
+    // and each arrow tries to open the book again, saying why it cannot.
     QVERIFY(w.panelShown());
     w.type(0, "Lost?");
     for (Arrow arrow : {BookControl::First, BookControl::Previous, BookControl::Next, BookControl::Last})
         w.click(arrow);
     QCOMPARE(w.texts(), QStringList(5, QString()));
-    QCOMPARE(w.messages.size(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(w.messages.size(), message.isEmpty() ? 0 : 5);
 
     // The file is left as it was: never created, never changed.
     QCOMPARE(QFileInfo::exists(data.bookPath()), before.exists());
@@ -566,9 +584,9 @@ void TestAddressBook::refusedWrites_data()
 
     QTest::newRow("text longer than the field allows") << Fault::TooLong
                                                        << QStringLiteral("CHECK constraint failed") << false;
-    QTest::newRow("locked by another program") << Fault::Locked << QStringLiteral("database is locked") << true;
-    QTest::newRow("read-only file") << Fault::ReadOnly << QStringLiteral("attempt to write a readonly database")
-                                    << false;
+    QTest::newRow("locked by another program") << Fault::Locked << QStringLiteral("it is locked by another program")
+                                               << true;
+    QTest::newRow("read-only file") << Fault::ReadOnly << QStringLiteral("the file is read-only") << false;
     QTest::newRow("row removed by another program") << Fault::RowRemoved << QStringLiteral("no longer in the address book")
                                                     << false;
 }
@@ -614,6 +632,11 @@ void TestAddressBook::refusedWrites()
     QCOMPARE(w->messages.size(), 1);
     QCOMPARE(w->messages[0].icon, QMessageBox::Critical);
     QVERIFY2(w->messages[0].text.contains(message), qPrintable(w->messages[0].text));
+    QVERIFY2(w->messages[0].text.contains(QDir::toNativeSeparators(data.bookPath())), qPrintable(w->messages[0].text));
+    const bool passing = fault == Fault::Locked || fault == Fault::ReadOnly;
+    QVERIFY2(w->messages[0].text.contains(passing ? "click an arrow again once that has passed"
+                                                  : "put the entry back as it was"),
+             qPrintable(w->messages[0].text));
     // A lock holds the window for about a second, not for the driver's default five.
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
 
@@ -643,6 +666,120 @@ void TestAddressBook::refusedWrites()
         QCOMPARE(other.rows(), atFault);
     }
     QCOMPARE(w->messages.size(), 1);
+}
+
+void TestAddressBook::lockedAtStartOpensLater_data()
+{
+    QTest::addColumn<bool>("byArrow"); // tried again by an arrow, or by the panel's opening
+    QTest::newRow("next arrow click") << true;
+    QTest::newRow("panel opened again") << false;
+}
+
+// Another program holds the book locked while the window opens: one message,
+// the boxes stay empty; once it lets go, the book opens at the next try and
+// the user's entries are written.
+void TestAddressBook::lockedAtStartOpensLater()
+{
+    QFETCH(bool, byArrow);
+    TestDataFolder data;
+    data.writeBook(bookOf({"Ann", "Ben"}));
+    auto other = std::make_unique<OtherProgram>(data.bookPath());
+    QVERIFY(other->exec("BEGIN EXCLUSIVE"));
+
+    BookWindow w(data.path());
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.messages[0].text, "The address book " + QDir::toNativeSeparators(data.bookPath())
+                                     + " could not be opened: it is locked by another program.");
+    QCOMPARE(w.texts(), QStringList(5, QString()));
+    QVERIFY(w.box(0)->isReadOnly());
+
+    QVERIFY(other->exec("ROLLBACK"));
+    if (byArrow) {
+        w.click(BookControl::Next);
+    } else {
+        UserInput::click(w.get<PictureButton>("Command12"));
+        UserInput::click(w.get<Label>("Label20"));
+    }
+    QCOMPARE(w.texts(), (QStringList{"Ann", "at Ann", "", "", ""}));
+    QVERIFY(!w.box(0)->isReadOnly());
+    w.type(0, "Anna");
+    w.click(BookControl::Next);
+    QCOMPARE(w.box(0)->text(), QStringLiteral("Ben"));
+    QCOMPARE(other->names(), (QStringList{"'Anna'", "'Ben'"}));
+    QCOMPARE(w.messages.size(), 1);
+}
+
+// A book that may only be read when the window opens, made writable
+// meanwhile: the next try writes, on the same row, and nothing typed is lost.
+void TestAddressBook::readOnlyBookBecomesWritable()
+{
+    TestDataFolder data;
+    data.writeBook(bookOf({"Ann", "Ben", "Cy"}));
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(data.bookPath(), readOnly));
+    QVERIFY(QFile::setPermissions(data.path(), QFile::permissions(data.path()) | QFile::ExeGroup | QFile::ExeOther
+                                                   | QFile::ReadOther));
+    std::unique_ptr<BookWindow> w;
+    {
+        AsOrdinaryUser user;
+        if (!user.ok())
+            QSKIP("cannot act as an ordinary user here");
+        w = std::make_unique<BookWindow>(data.path());
+        QVERIFY(w->messages.isEmpty());
+        w->click(BookControl::Next);
+        w->type(0, "Benjamin");
+        w->click(BookControl::Next);
+        QCOMPARE(w->messages.size(), 1);
+        QVERIFY2(w->messages[0].text.contains("the file is read-only"), qPrintable(w->messages[0].text));
+        QCOMPARE(w->box(0)->text(), QStringLiteral("Benjamin"));
+    }
+    // Made writable (its folder too, for the engine's journal beside it).
+    QVERIFY(QFile::setPermissions(data.bookPath(), readOnly | QFile::WriteOwner | QFile::WriteGroup
+                                                       | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(data.path(), QFile::permissions(data.path()) | QFile::WriteGroup
+                                                   | QFile::WriteOther));
+    {
+        AsOrdinaryUser user;
+        QVERIFY(user.ok());
+        w->click(BookControl::Next);
+        QCOMPARE(w->messages.size(), 1);
+        QCOMPARE(w->box(0)->text(), QStringLiteral("Cy"));
+        // Written to the row it was typed on, the second.
+        QCOMPARE(OtherProgram(data.bookPath()).names(), (QStringList{"'Ann'", "'Benjamin'", "'Cy'"}));
+        w->type(0, "Cyrus");
+        QVERIFY(w->window->close());
+        w.reset();
+    }
+    QCOMPARE(OtherProgram(data.bookPath()).names(), (QStringList{"'Ann'", "'Benjamin'", "'Cyrus'"}));
+}
+
+// At start, a book that cannot be opened is reported over the window once
+// it is on screen, not before it.
+void TestAddressBook::openingMessageComesOverTheShownWindow()
+{
+    TestDataFolder data;
+    QFile::remove(data.bookPath());
+    bool windowShownWhenAsked = false;
+    int asked = 0;
+    ManualTimerScheduler clock; // outlives the window's timers
+    std::unique_ptr<BrowserWindow> window;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        if (r.icon == QMessageBox::Critical) {
+            ++asked;
+            windowShownWhenAsked = window && window->isVisible() && window->windowHandle()->isExposed();
+        }
+        return QString();
+    });
+    BrowserOptions options;
+    options.dataFolder = data.path();
+    options.scheduler = &clock;
+    options.makeWebView = [](QWidget *parent) { return new RecordingWebView(parent); };
+    window = std::make_unique<BrowserWindow>(options);
+    QTest::qWait(100);
+    QCOMPARE(asked, 0); // not before the window
+    window->show();
+    QTRY_COMPARE(asked, 1);
+    QVERIFY(windowShownWhenAsked);
 }
 
 // ---- Default data -------------------------------------------------------

@@ -8,9 +8,17 @@
 #include "web/enginewebview.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -73,12 +81,25 @@ private slots:
     void windowsAskedForOpenInTheView();
     void popUpWithoutClickStaysBlocked();
     void downloadLandsComplete();
+    void downloadNameStaysInTheDownloadFolder_data();
+    void downloadNameStaysInTheDownloadFolder();
     void cancelledDownloadLeavesNothing();
     void failedDownloadSaysWhy();
     void login_data();
     void login();
+    void loginSaysWhenRefused();
+    void repeatedLoginsCanBeStopped();
     void permissionsAreDenied();
+    void alertLoopCanBeStopped();
+    void stoppedPageDialogsAnswerCancelled();
+    void dialogsCountAfreshOnANewPage();
+    void leavingAPage();
+    void userNavigatesWhileADialogIsUp();
+    void printLoopShowsNothing();
+    void pageDialogIsModalToNothing();
+    void pageTextIsPlainAndBounded();
     void crashedPageLoadsAgainThenStops();
+    void slowCrashesStopToo();
 
 private:
     QWebEngineView *load(const QString &path, const QString &title);
@@ -125,6 +146,31 @@ void TestWebPage::initTestCase()
                      page("Asking", "<script>Notification.requestPermission().then("
                                     "function(p){document.title='notifications:'+p;});</script>"));
     m_server.setPage("/a", page("A"));
+    m_server.setPage("/alerts", page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { alert('Pray ' + i); "
+                                              "++n; } document.title = 'alerts done ' + n;</script>"));
+    m_server.setPage("/mixed", page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
+                                            "var p = prompt('name?', 'x'); document.title = 'c=' + c + ' p=' + p;"
+                                            "</script>"));
+    m_server.setPage("/oneprompt", page("Prompt", "<script>var p = prompt('Your name?', 'Ruth'); "
+                                                  "document.title = 'p=' + p;</script>"));
+    m_server.setPage("/leave", page("Leave", "<button id='here' style='font-size:40px'>here</button><script>"
+                                            "window.onbeforeunload = function (e) { e.preventDefault(); "
+                                            "e.returnValue = ''; return ''; };</script>"));
+    m_server.setPage("/print", page("Print", "<script>for (var i = 0; i < 50; ++i) window.print(); "
+                                            "document.title = 'printed';</script>"));
+    m_server.setPage("/long", page("Long", "<script>alert('<b>bold?</b> ' + 'x'.repeat(1000000)); "
+                                          "document.title = 'long done';</script>"));
+    // Twenty pictures behind a login that always refuses.
+    QByteArray pictures;
+    for (int i = 0; i < 20; ++i)
+        pictures += "<img src='/locked/" + QByteArray::number(i) + "'>";
+    m_server.setPage("/logins", page("Logins", pictures));
+    for (int i = 0; i < 20; ++i)
+        m_server.setHandler("/locked/" + QString::number(i), [](const QByteArray &) {
+            return response("401 Unauthorized",
+                            "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Pictures\"\r\n",
+                            page("Refused"));
+        });
 }
 
 void TestWebPage::init()
@@ -139,7 +185,7 @@ void TestWebPage::init()
 
 void TestWebPage::cleanup()
 {
-    delete m_web;
+    delete m_web; // may be gone already
     m_web = nullptr;
     Dialogs::setResponder({});
 }
@@ -202,6 +248,41 @@ void TestWebPage::downloadLandsComplete()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == m_file);
     QCOMPARE(asked.size(), 1); // no message
+}
+
+void TestWebPage::downloadNameStaysInTheDownloadFolder_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("folders up") << QByteArray("attachment; filename=\"../../evil.sh\"") << "evil.sh";
+    QTest::newRow("encoded folders up, hidden")
+        << QByteArray("attachment; filename*=UTF-8''..%2F..%2F.bashrc") << "bashrc";
+    QTest::newRow("absolute") << QByteArray("attachment; filename=\"/etc/cron.d/job\"") << "job";
+    QTest::newRow("backslashes") << QByteArray("attachment; filename=\"..\\\\..\\\\start.bat\"") << "start.bat";
+    QTest::newRow("only dots") << QByteArray("attachment; filename=\"..\"") << "download";
+}
+
+// A server's suggested name can only name a plain file inside the download
+// folder; the dialog opens there with that name.
+void TestWebPage::downloadNameStaysInTheDownloadFolder()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, offered);
+    m_server.setHandler("/evil", [disposition](const QByteArray &) {
+        return response("200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition
+                                      + "\r\n",
+                        "echo gotcha\n");
+    });
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        return QString(); // cancel: nothing is written
+    });
+    m_web->Navigate(m_server.url("/evil").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QCOMPARE(asked[0].kind, Dialogs::Request::SaveFile);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QCOMPARE(asked[0].suggestion, folder + QLatin1Char('/') + offered);
 }
 
 void TestWebPage::cancelledDownloadLeavesNothing()
@@ -271,6 +352,42 @@ void TestWebPage::login()
     QVERIFY(asked[0].text.contains("Members"));
 }
 
+void TestWebPage::loginSaysWhenRefused()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        return asked.size() == 1 ? Dialogs::Answer::login("reader", "wrong") : Dialogs::Answer::login("reader", "psalm23");
+    });
+    load("/secret", "Secret");
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(!asked[0].text.contains("refused"), qPrintable(asked[0].text));
+    QVERIFY2(asked[1].text.contains("The user name and password you gave were refused."), qPrintable(asked[1].text));
+    // The second login of the page offers to stop its dialogs.
+    QVERIFY(!asked[0].offerStop);
+    QVERIFY(asked[1].offerStop);
+}
+
+// A page that asks for a login again and again: from the second on the box
+// offers to stop them, and after that none shows.
+void TestWebPage::repeatedLoginsCanBeStopped()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        const Dialogs::Answer a = Dialogs::Answer::login("reader", "wrong");
+        return r.offerStop ? a.stoppingThePage() : a;
+    });
+    QWebEngineView *view = load("/logins", "Logins");
+    QTRY_VERIFY_WITH_TIMEOUT(asked.size() >= 2, 30000);
+    QTest::qWait(3000);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].kind, Dialogs::Request::Login);
+    QVERIFY(!asked[0].offerStop);
+    QVERIFY(asked[1].offerStop);
+    QCOMPARE(view->title(), QStringLiteral("Logins"));
+}
+
 void TestWebPage::permissionsAreDenied()
 {
     QWebEngineView *view = m_web->engineView();
@@ -297,6 +414,251 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
 
     // And the view goes on working.
     load("/b", "B");
+}
+
+// The loop of alerts that used to hold the user: the second box offers to
+// stop the page's dialogs; ticked, the loop runs out without another box.
+void TestWebPage::alertLoopCanBeStopped()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
+    });
+    QWebEngineView *view = m_web->engineView();
+    m_web->Navigate(m_server.url("/alerts").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("alerts done 1000"), 30000);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].kind, Dialogs::Request::PageAlert);
+    QVERIFY(!asked[0].offerStop);
+    QVERIFY2(asked[0].text.contains("Pray 0"), qPrintable(asked[0].text));
+    QVERIFY2(asked[0].text.contains("127.0.0.1"), qPrintable(asked[0].text)); // who is speaking
+    QVERIFY(asked[1].offerStop);
+    QVERIFY2(asked[1].text.contains("Pray 1"), qPrintable(asked[1].text));
+    QCOMPARE(Dialogs::StopText, QStringLiteral("Don't let this page show more dialogs"));
+}
+
+void TestWebPage::stoppedPageDialogsAnswerCancelled()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
+    });
+    load("/mixed", "c=false p=null");
+    QCOMPARE(asked.size(), 2);
+
+    // Not stopped, a confirm and a prompt are answered as the user does.
+    asked.clear();
+    ScopedDialogResponder typed([&](const Dialogs::Request &r) {
+        asked << r;
+        return r.kind == Dialogs::Request::PagePrompt ? Dialogs::Answer("Naomi") : Dialogs::Answer();
+    });
+    load("/oneprompt", "p=Naomi");
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].kind, Dialogs::Request::PagePrompt);
+    QCOMPARE(asked[0].suggestion, QStringLiteral("Ruth"));
+    QVERIFY(!asked[0].offerStop); // another page: counted afresh
+}
+
+void TestWebPage::dialogsCountAfreshOnANewPage()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
+    });
+    QWebEngineView *view = m_web->engineView();
+    m_web->Navigate(m_server.url("/alerts").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("alerts done 1000"), 30000);
+    QCOMPARE(asked.size(), 2);
+    // The user loads the page again: its dialogs show, and are counted, again.
+    m_web->Refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, 30000);
+    QVERIFY(!asked[2].offerStop);
+    QVERIFY(asked[3].offerStop);
+}
+
+// "Leave this page?": asked once the user has touched the page; Stay keeps
+// the page, Leave goes; once the page's dialogs are stopped the user
+// leaves without being asked.
+void TestWebPage::leavingAPage()
+{
+    QList<Dialogs::Request> asked;
+    bool stay = true;
+    bool stop = false;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        Dialogs::Answer a = stay ? Dialogs::Answer::cancel() : Dialogs::Answer();
+        return stop ? a.stoppingThePage() : a;
+    });
+    QWebEngineView *view = load("/leave", "Leave");
+    QTest::qWait(200);
+    clickElement(view, "here"); // a page may only ask once it has been used
+
+    m_web->Navigate(m_server.url("/b").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
+    QCOMPARE(asked[0].kind, Dialogs::Request::PageLeave);
+    QTest::qWait(1000);
+    QCOMPARE(view->title(), QStringLiteral("Leave")); // stayed
+
+    // The second time the box offers to stop the page's dialogs; stopped, it
+    // stays this time, and the next time the user just leaves.
+    stop = true;
+    m_web->Navigate(m_server.url("/b").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
+    QVERIFY(asked[1].offerStop);
+    QTest::qWait(1000);
+    QCOMPARE(view->title(), QStringLiteral("Leave"));
+    m_web->Navigate(m_server.url("/b").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(asked.size(), 2);
+}
+
+// The user goes elsewhere while a page's dialog is up: the dialog ends and
+// the page the user asked for comes.
+void TestWebPage::userNavigatesWhileADialogIsUp()
+{
+    int asked = 0;
+    ScopedDialogResponder answer([&](const Dialogs::Request &) {
+        if (++asked == 1)
+            m_web->Navigate(m_server.url("/b").toString()); // a click on Home, while the box is up
+        return Dialogs::Answer();
+    });
+    QWebEngineView *view = m_web->engineView();
+    m_web->Navigate(m_server.url("/alerts").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(asked, 1); // the page being left shows no more
+}
+
+// window.print() in a loop: the browser prints no pages, so nothing shows
+// and the page goes on.
+void TestWebPage::printLoopShowsNothing()
+{
+    int asked = 0;
+    ScopedDialogResponder answer([&](const Dialogs::Request &) { return ++asked, Dialogs::Answer(); });
+    load("/print", "printed");
+    QCOMPARE(asked, 0);
+}
+
+// The real box: modal to nothing, so the rest of the window takes clicks
+// while it is up (the page itself, which waits, takes none); its "stop" box
+// is offered from the second one on.
+void TestWebPage::pageDialogIsModalToNothing()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QPushButton(QStringLiteral("Exit"), &window);
+    layout->addWidget(other);
+    delete m_web;
+    m_web = new EngineWebView(&window);
+    layout->addWidget(m_web);
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    m_web->startEngine();
+    int clicks = 0;
+    connect(other, &QPushButton::clicked, this, [&] { ++clicks; });
+
+    ScopedDialogResponder real([](const Dialogs::Request &) { return Dialogs::Answer::show(); });
+    auto shownDialog = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "pagedialog" && w->isVisible())
+                return qobject_cast<QDialog *>(w);
+        return static_cast<QDialog *>(nullptr);
+    };
+    // The box waits in an event loop of its own, inside the engine's call:
+    // what the user does while it is up is done from a timer in that loop.
+    struct
+    {
+        int step = 0;
+        bool nonModal = false;
+        bool firstOffersStop = true;
+        int clicksWhileUp = 0;
+        bool pageTookInput = true;
+        QString stopText;
+    } seen;
+    QTimer user;
+    user.setInterval(50);
+    connect(&user, &QTimer::timeout, this, [&] {
+        QDialog *dialog = shownDialog();
+        if (!dialog)
+            return;
+        const QString text = dialog->findChild<QLabel *>("text")->text();
+        QAbstractButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        if (seen.step == 0 && text.contains("Pray 0")) {
+            seen.nonModal = !dialog->isModal() && dialog->windowModality() == Qt::NonModal;
+            seen.pageTookInput = m_web->engineView()->isEnabled(); // the page waits for the answer
+            seen.firstOffersStop = dialog->findChild<QCheckBox *>("stop") != nullptr;
+            // A click on the window's own button, through the window system
+            // as a user's comes (where a modal box would block it), gets
+            // through.
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, other->mapTo(&window, other->rect().center()));
+            seen.clicksWhileUp = clicks;
+            seen.step = 1;
+            ok->click();
+        } else if (seen.step == 1 && text.contains("Pray 1")) {
+            QCheckBox *stop = dialog->findChild<QCheckBox *>("stop");
+            seen.step = 2;
+            if (stop) {
+                seen.stopText = stop->text();
+                stop->setChecked(true);
+            }
+            ok->click();
+        }
+    });
+    user.start();
+    m_web->Navigate(m_server.url("/alerts").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("alerts done 1000"), 60000);
+    user.stop();
+    QCOMPARE(seen.step, 2);
+    QVERIFY(seen.nonModal);
+    QVERIFY(!seen.firstOffersStop);
+    QCOMPARE(seen.clicksWhileUp, 1);
+    QVERIFY(!seen.pageTookInput);
+    QVERIFY(m_web->engineView()->isEnabled());
+    QCOMPARE(seen.stopText, Dialogs::StopText);
+    QVERIFY(!shownDialog());
+
+    delete m_web;
+    m_web = nullptr;
+}
+
+// A page's words come as plain text of a bounded length.
+void TestWebPage::pageTextIsPlainAndBounded()
+{
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) { return asked << r, Dialogs::Answer(); });
+    load("/long", "long done");
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].text.size() <= Dialogs::MaxPageTextLength + 1);
+    QVERIFY2(asked[0].text.contains("<b>bold?</b>"), qPrintable(asked[0].text.left(100)));
+}
+
+// A page whose render process dies only after a while (one that eats
+// memory): the second crash of the same address shows the stopped page,
+// however long after the first; another address gets its own reload.
+void TestWebPage::slowCrashesStopToo()
+{
+    QWebEngineView *view = load("/a", "A");
+    const int hits = m_server.hits("/a");
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/a") == hits + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+
+    QTest::qWait(11000); // longer than any "at once"
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
+    QCOMPARE(m_server.hits("/a"), hits + 1);
+
+    // Another page crashing is loaded again once.
+    const int hitsB = m_server.hits("/b");
+    load("/b", "B");
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/b") == hitsB + 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
 }
 
 QTEST_MAIN(TestWebPage)
