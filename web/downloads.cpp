@@ -18,18 +18,27 @@ namespace {
 // before it counts as failed.
 constexpr int ResumeGraceMs = 3000;
 
-// Why a download failed, in words. Qt names the reasons it knows; newer
-// engine reasons fall outside its table and come out misnamed.
+// Chromium's reasons for breaking off a download that Qt's table of
+// reasons does not know (it would call them by other names).
+constexpr int ServerContentLengthMismatch = 38; // the server sent less than it promised
+constexpr int ServerCrossOriginRedirect = 39;   // the server sent the download to another site
+
+// Why a download failed, in words.
 QString interruptText(const QWebEngineDownloadRequest *download)
 {
     switch (int(download->interruptReason())) {
-    case 38: // the server sent less than it promised
+    case ServerContentLengthMismatch:
         return QStringLiteral("the connection broke off before the file was complete.");
-    case 39:
+    case ServerCrossOriginRedirect:
         return QStringLiteral("the server sent the download to another site.");
     default:
         return download->interruptReasonString();
     }
+}
+
+QString cancelledText(const QString &name)
+{
+    return QStringLiteral("The download of %1 was cancelled.").arg(name);
 }
 }
 
@@ -143,7 +152,7 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
         if (request && request->state() == QWebEngineDownloadRequest::DownloadInProgress)
             request->cancel();
         else
-            end(id, QStringLiteral("The download of %1 was cancelled.").arg(it->name));
+            end(id, cancelledText(it->name));
     });
     auto update = [progress, download] {
         const qint64 total = download->totalBytes();
@@ -164,17 +173,17 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
             end(id, QString());
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:
-            end(id, QStringLiteral("The download of %1 was cancelled.").arg(active.name));
+            end(id, cancelledText(active.name));
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted: {
             if (active.cancelledByUser) {
-                end(id, QStringLiteral("The download of %1 was cancelled.").arg(active.name));
+                end(id, cancelledText(active.name));
                 break;
             }
             // The engine may resume it under the same id; if it does not,
-            // the download has failed.
-            // After giving up on resuming, the engine names the user as the
-            // one who cancelled; the user did not.
+            // the download has failed. Its reason is taken now: once the
+            // engine gives up resuming, it names the user as the one who
+            // cancelled, and the user did not.
             const QString reason = interruptText(download);
             QTimer::singleShot(ResumeGraceMs, this, [this, id, attempt, reason] {
                 if (m_active.contains(id) && m_active[id].attempt == attempt)
