@@ -4,6 +4,7 @@
 // starts and never touches files the user has.
 
 #include "installedfiles.h"
+#include "support/command.h"
 
 #include <QFile>
 #include <QImage>
@@ -16,22 +17,11 @@
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Result = CommandResult;
 
 Result run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {})
 {
-    QProcess process;
-    if (!env.isEmpty())
-        process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, process.errorString()};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runCommand(program, arguments, env, 300000);
 }
 
 // The keys of a desktop entry's main group.

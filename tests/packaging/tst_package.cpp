@@ -5,6 +5,7 @@
 // processes open traced back to the package or to a declared dependency.
 
 #include "installedfiles.h"
+#include "support/command.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -14,22 +15,11 @@
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1;
-    QString out, err;
-};
+using Result = CommandResult;
 
 Result run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env = {})
 {
-    QProcess process;
-    if (!env.isEmpty())
-        process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
-        return {-1, {}, process.errorString()};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runCommand(program, arguments, env, 600000);
 }
 
 QString output(const QString &program, const QStringList &arguments)
