@@ -94,7 +94,7 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
 {
     switch (d.kind) {
     case ControlKind::WebView:
-        return m_options.makeWebView ? m_options.makeWebView(parent) : new EngineWebView(parent);
+        return m_options.makeWebView ? m_options.makeWebView(parent) : new EngineWebView(m_options.dataFolder, parent);
     case ControlKind::RichTextBox:
         return new RichTextBox(parent);
     default:

@@ -99,11 +99,16 @@ void TestWebView::stopsALoadingPage()
     QWebEngineView *view = web.engineView();
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QSignalSpy loading(&web, &WebView::loadingChanged);
     web.Navigate(m_server.url("/slow").toString());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow") > 0, 30000);
     QVERIFY(finished.isEmpty());
+    QCOMPARE(loading.size(), 1);
+    QCOMPARE(loading[0][0].toBool(), true);
     web.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 30000);
+    QCOMPARE(loading[1][0].toBool(), false);
 }
 
 void TestWebView::hidingKeepsPageAndHistory()
