@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,7 +16,9 @@ constexpr int HintMs = 4000;
 }
 
 FullScreenWindow::FullScreenWindow(QWebEnginePage *page, QWebEngineView *pageView)
-    : QWidget(nullptr), m_view(new PageView(this)), m_page(page), m_pageView(pageView), m_hint(new QLabel(this))
+    // A window of the browser's own: it never keeps the program running
+    // once the browser's window has closed.
+    : QWidget(pageView->window(), Qt::Window), m_view(new PageView(this)), m_page(page), m_pageView(pageView), m_hint(new QLabel(this))
 {
     setObjectName(QStringLiteral("fullscreen"));
     setWindowTitle(pageView->window()->windowTitle());
@@ -35,6 +38,11 @@ FullScreenWindow::FullScreenWindow(QWebEnginePage *page, QWebEngineView *pageVie
     connect(leave, &QShortcut::activated, this, &FullScreenWindow::leaveRequested);
 
     m_view->setPage(page);
+    // On the screen the page was on, and covering it even where no window
+    // manager makes a window full screen.
+    QScreen *screen = pageView->screen();
+    setScreen(screen);
+    setGeometry(screen->geometry());
     showFullScreen();
     m_hint->raise();
     m_view->setFocus();
