@@ -7,10 +7,12 @@
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "web/enginewebview.h"
+#include "web/findbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -61,6 +63,7 @@ private slots:
     void keys_data();
     void keys();
     void pageFieldKeepsItsTextKeys();
+    void escClosesTheFindBarBeforeItStopsALoad();
 };
 
 void TestBrowserKeys::keys_data()
@@ -219,6 +222,41 @@ void TestBrowserKeys::pageFieldKeepsItsTextKeys()
     // A browser's key is no text key: it works from the field too.
     UserInput::key(view, Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("First"), 30000);
+}
+
+void TestBrowserKeys::escClosesTheFindBarBeforeItStopsALoad()
+{
+    PageServer server;
+    QVERIFY(server.start());
+    server.setPage("/first", "<html><head><title>First</title></head><body>first</body></html>");
+    server.setSlowPage("/slow");
+    TestWindow w(server.url("/first").toString().toUtf8() + "\r\n", 0,
+                 [](BrowserOptions &o) { o.makeWebView = {}; });
+    w.endSplash();
+    QVERIFY(w.showOnScreen());
+    auto *web = static_cast<EngineWebView *>(w->web());
+    QWebEngineView *view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((view = web->engineView()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("First"), 30000);
+
+    QSignalSpy loading(web, &WebView::loadingChanged);
+    web->Navigate(server.url("/slow").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(server.hits("/slow") > 0 && !loading.isEmpty(), 30000);
+    UserInput::click(view, QPoint(view->width() - 10, view->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(view->isAncestorOf(QApplication::focusWidget()), 30000);
+    UserInput::key(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(web->findBar()->isVisible());
+
+    // The first Esc is the find bar's; the page goes on loading.
+    UserInput::key(view, Qt::Key_Escape);
+    QVERIFY(web->findBar()->isHidden());
+    QTest::qWait(300);
+    QCOMPARE(loading.size(), 1);
+    QVERIFY(view->page()->isLoading());
+    // The next one stops the load.
+    UserInput::key(view, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 30000);
+    QCOMPARE(loading.last().value(0).toBool(), false);
 }
 
 QTEST_MAIN(TestBrowserKeys)
