@@ -23,7 +23,7 @@ BrowserKeys::BrowserKeys(const Controls &controls)
            << makeKeys({QKeySequence(Qt::ALT | Qt::Key_Home)}, &BrowserKeys::home);
     // Esc is everyone's key (a page's own dialogs, a menu, a field): it is
     // taken only while there is a load to stop.
-    m_stopKeys = makeKeys({QKeySequence(Qt::Key_Escape)}, &BrowserKeys::stop);
+    m_stop = makeKeys({QKeySequence(Qt::Key_Escape)}, &BrowserKeys::stop).constFirst();
 
     connect(m_web, &WebView::loadingChanged, this, [this](bool loading) {
         m_loading = loading;
@@ -64,8 +64,7 @@ void BrowserKeys::update()
     const bool browserMode = !m_toolbar->isHidden() && m_splash->isHidden();
     for (QShortcut *key : std::as_const(m_keys))
         key->setEnabled(browserMode);
-    for (QShortcut *key : std::as_const(m_stopKeys))
-        key->setEnabled(browserMode && m_loading);
+    m_stop->setEnabled(browserMode && m_loading);
 }
 
 void BrowserKeys::back() { m_web->GoBack(); }

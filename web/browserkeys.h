@@ -43,6 +43,6 @@ private:
     WebView *m_web;
     ComboBox *m_cboURL;
     QList<QShortcut *> m_keys;
-    QList<QShortcut *> m_stopKeys;
+    QShortcut *m_stop;
     bool m_loading = false;
 };

@@ -59,7 +59,7 @@ FindBar::FindBar(QWidget *parent) : QFrame(parent)
     connect(m_field, &QLineEdit::textEdited, this, [this] { find(false); });
     connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
-    connect(m_close, &QToolButton::clicked, this, &FindBar::close);
+    connect(m_close, &QToolButton::clicked, this, &FindBar::dismiss);
     hide();
 }
 
@@ -101,7 +101,7 @@ void FindBar::findPrevious()
     find(true);
 }
 
-void FindBar::close()
+void FindBar::dismiss()
 {
     if (isHidden())
         return;
@@ -114,7 +114,6 @@ void FindBar::close()
     showNotFound(false);
     if (hadFocus && parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
-    emit closed();
 }
 
 QString FindBar::text() const { return m_field->text(); }
@@ -137,7 +136,7 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
         if (key && key->key() == Qt::Key_Escape) {
             event->accept();
             if (event->type() == QEvent::KeyPress)
-                close();
+                dismiss();
             return true;
         }
         if (key && event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -27,7 +27,7 @@ public:
     void findNext();
     void findPrevious();
     // Hides the bar, clears the highlighting and gives the focus back to the page.
-    void close();
+    void dismiss();
 
     QString text() const;
     // What the bar says about the matches: "2 of 5", "not found", or nothing.
@@ -35,9 +35,6 @@ public:
 
     // Lays the bar along the bottom edge of `area`, in its parent's coordinates.
     void placeAlongBottom(const QRect &area);
-
-signals:
-    void closed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
