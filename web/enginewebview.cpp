@@ -252,7 +252,6 @@ void EngineWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
         if (m_fullScreen)
             return;
         request.accept();
-        m_findBar->dismiss();
         m_fullScreen = new FullScreenWindow(m_page, m_view);
         connect(m_fullScreen, &FullScreenWindow::leaveRequested, this,
                 [this] { m_page->triggerAction(QWebEnginePage::ExitFullScreen); });

@@ -9,6 +9,9 @@
 #include <QWebEnginePage>
 
 namespace {
+// How long a search may go unanswered before the next one starts anyway.
+constexpr int UnansweredMs = 3000;
+
 QToolButton *barButton(QWidget *parent, const char *name, const QString &text, const QString &tip)
 {
     auto *button = new QToolButton(parent);
@@ -60,6 +63,15 @@ FindBar::FindBar(QWidget *parent) : QFrame(parent)
     connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_close, &QToolButton::clicked, this, &FindBar::dismiss);
+
+    // A search the engine never answers (its page went away meanwhile)
+    // does not hold up the next.
+    m_unanswered.setSingleShot(true);
+    m_unanswered.setInterval(UnansweredMs);
+    connect(&m_unanswered, &QTimer::timeout, this, [this] {
+        m_searching = false;
+        startNext();
+    });
     hide();
 }
 
@@ -71,10 +83,14 @@ void FindBar::setPage(QWebEnginePage *page)
     if (!page)
         return;
     connect(page, &QWebEnginePage::findTextFinished, this, &FindBar::onFound);
-    // A new page holds other matches: look again while the bar is open.
-    connect(page, &QWebEnginePage::loadFinished, this, [this] {
-        if (isVisible() && !m_field->text().isEmpty())
-            find(false);
+    // A new page ends the search in the old one; Enter or F3 searches the
+    // new one.
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_waiting.clear();
+        m_searching = false;
+        m_unanswered.stop();
+        m_status->clear();
+        showNotFound(false);
     });
 }
 
@@ -108,10 +124,7 @@ void FindBar::dismiss()
     const bool hadFocus = isAncestorOf(QWidget::focusWidget());
     hide();
     m_field->setFocusPolicy(Qt::NoFocus);
-    if (m_page)
-        m_page->findText(QString()); // ends the search and its highlighting
-    m_status->clear();
-    showNotFound(false);
+    stopSearching();
     if (hadFocus && parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
 }
@@ -153,19 +166,49 @@ void FindBar::find(bool backwards)
         return;
     const QString text = m_field->text();
     if (text.isEmpty()) {
-        m_page->findText(QString());
-        m_status->clear();
-        showNotFound(false);
+        stopSearching();
         return;
     }
-    m_page->findText(text, backwards ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    // Steps asked for an older text are overtaken by the new text.
+    m_waiting.removeIf([&text](const Search &search) { return search.text != text; });
+    m_waiting.append({text, backwards});
+    if (!m_searching)
+        startNext();
+}
+
+void FindBar::startNext()
+{
+    if (m_searching || m_waiting.isEmpty() || !m_page)
+        return;
+    const Search search = m_waiting.takeFirst();
+    m_searching = true;
+    m_unanswered.start();
+    m_page->findText(search.text, search.backwards ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void FindBar::stopSearching()
+{
+    m_waiting.clear();
+    m_searching = false;
+    m_unanswered.stop();
+    if (m_page)
+        m_page->findText(QString()); // ends the search and its highlighting
+    m_status->clear();
+    showNotFound(false);
 }
 
 void FindBar::onFound(const QWebEngineFindTextResult &result)
 {
-    // Results of a search the bar has since ended or changed come late.
-    if (isHidden() || m_field->text().isEmpty())
+    if (!m_searching)
+        return; // the answer to ending a search
+    m_searching = false;
+    m_unanswered.stop();
+    // Only the last answer is shown: the ones before it would flicker.
+    // The next search starts once the engine is out of its notification.
+    if (!m_waiting.isEmpty()) {
+        QMetaObject::invokeMethod(this, &FindBar::startNext, Qt::QueuedConnection);
         return;
+    }
     if (result.numberOfMatches() == 0) {
         m_status->setText(QStringLiteral("not found"));
         showNotFound(true);

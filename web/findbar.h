@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +15,9 @@ class QWebEnginePage;
 // only while in use. The engine searches as the user types and highlights
 // the matches; the bar says which match is current ("2 of 5") or that there
 // is none. Enter and Shift+Enter go to the next and previous match, Esc
-// closes the bar and the highlighting goes with it.
+// closes the bar and the highlighting goes with it. One search runs at a
+// time: the engine answers a search started while another runs with
+// "nothing found" for the first, and may drop a step, so the next waits.
 class FindBar : public QFrame
 {
     Q_OBJECT
@@ -40,11 +44,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Search
+    {
+        QString text;
+        bool backwards = false;
+    };
+
     void find(bool backwards);
+    void startNext();
+    void stopSearching();
     void onFound(const QWebEngineFindTextResult &result);
     void showNotFound(bool notFound);
 
     QPointer<QWebEnginePage> m_page;
+    QList<Search> m_waiting;
+    bool m_searching = false;
+    QTimer m_unanswered;
     QLineEdit *m_field;
     QToolButton *m_previous;
     QToolButton *m_next;

@@ -1,5 +1,6 @@
 #include "web/webprofile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QObject>
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Holds the folder's lock for as long as the profile lives: as the
-// profile's child it goes after the profile has let go of its files.
+// Holds the folder's lock until the program ends: the engine writes the
+// last of a profile's files (its cookies among them) only as it shuts
+// down, after the application's own objects have gone.
 class FolderLock : public QObject
 {
 public:
@@ -73,7 +75,7 @@ QWebEngineProfile *open(const QString &dataFolder, QObject *parent)
     // Cookies that a site asks to keep are kept; session cookies end with
     // the run, as in every browser.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    new FolderLock(std::move(lock), profile);
+    new FolderLock(std::move(lock), QCoreApplication::instance());
     return profile;
 }
 

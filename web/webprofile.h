@@ -17,8 +17,8 @@ inline constexpr int CacheBytes = 100 * 1024 * 1024;
 // Where the profile of a data folder lives.
 QString folder(const QString &dataFolder);
 
-// The profile in <dataFolder>/web/, owned by this copy until the profile
-// is deleted. Off the record (nothing kept after it ends) when dataFolder
+// The profile in <dataFolder>/web/, owned by this copy of the program
+// until it ends. Off the record (nothing kept after it ends) when dataFolder
 // is empty, and, with a one-line notice on standard error, when another
 // copy owns the folder or it cannot be made.
 QWebEngineProfile *open(const QString &dataFolder, QObject *parent);

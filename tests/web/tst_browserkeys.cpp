@@ -239,6 +239,7 @@ void TestBrowserKeys::escClosesTheFindBarBeforeItStopsALoad()
     QTRY_VERIFY_WITH_TIMEOUT((view = web->engineView()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("First"), 30000);
 
+    QTRY_VERIFY_WITH_TIMEOUT(!view->page()->isLoading(), 30000);
     QSignalSpy loading(web, &WebView::loadingChanged);
     web->Navigate(server.url("/slow").toString());
     QTRY_VERIFY_WITH_TIMEOUT(server.hits("/slow") > 0 && !loading.isEmpty(), 30000);
