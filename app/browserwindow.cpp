@@ -19,6 +19,7 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
+#include "web/browserkeys.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
 
@@ -79,6 +80,7 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     new DisplayModes(m_controls);
     new ClockAndLogo(m_controls, m_options.quit);
     new Navigation(m_controls, this);
+    new BrowserKeys(m_controls);
     new WebsiteDirectory(m_controls);
     new PrayersPanel(m_controls);
     m_addressBook = new AddressBook(m_controls);

@@ -13,7 +13,8 @@ class WebView;
 
 struct BrowserOptions
 {
-    // Where urls.txt and db1.sqlite live; the per-user data folder when empty.
+    // Where urls.txt, db1.sqlite and the web engine's profile (web/) live;
+    // the per-user data folder when empty.
     QString dataFolder;
     // Real time when null; tests drive ticks in virtual time.
     TimerScheduler *scheduler = nullptr;

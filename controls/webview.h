@@ -28,4 +28,7 @@ signals:
     // widget at the end of the window's focus chain, and the view with it,
     // so the window's tab order has to be laid again.
     void focusChainChanged();
+    // A page began or ended loading (finished, failed or stopped), so that
+    // Esc can stop a load and otherwise stays with whoever has the focus.
+    void loadingChanged(bool loading);
 };

@@ -2,7 +2,7 @@
 
 #include "web/enginewebview.h"
 
-WebView *EngineModule::createView(QWidget *parent, const QString &)
+WebView *EngineModule::createView(QWidget *parent, const QString &dataFolder)
 {
-    return new EngineWebView(parent);
+    return new EngineWebView(dataFolder, parent);
 }

@@ -4,24 +4,75 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QWebEngineSettings>
+#include <QWheelEvent>
 
 #include "web/downloads.h"
+#include "web/findbar.h"
+#include "web/fullscreenwindow.h"
+#include "web/pageview.h"
 #include "web/webpage.h"
+#include "web/webprofile.h"
 
-EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
+namespace {
+// One notch of a mouse wheel.
+constexpr int WheelNotch = 120;
+
+// The zoom is kept per host; pages without one (files, shipped pages)
+// share one per scheme.
+QString siteOf(const QUrl &url)
+{
+    return url.host().isEmpty() ? url.scheme() : url.host();
+}
+}
+
+EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent) : WebView(parent), m_dataFolder(dataFolder)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    addKeys();
 }
 
 EngineWebView::~EngineWebView()
 {
-    // The page goes before its profile.
+    // The page goes back to its view, then goes before its profile.
+    delete m_fullScreen;
     delete m_view;
+}
+
+void EngineWebView::addKeys()
+{
+    // Keys of the view: they act while the focus is in the page or the find
+    // bar, so they never reach into the rest of the window.
+    const auto onKeys = [this](const QList<QKeySequence> &keys, auto action) {
+        for (const QKeySequence &key : keys) {
+            auto *shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] {
+        if (m_findBar)
+            m_findBar->open();
+    });
+    onKeys({QKeySequence(Qt::Key_F3)}, [this] {
+        if (m_findBar)
+            m_findBar->findNext();
+    });
+    onKeys({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] {
+        if (m_findBar)
+            m_findBar->findPrevious();
+    });
+    // Ctrl+= is Ctrl+plus without Shift on most keyboards.
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomBy(1); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { zoomBy(-1); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { resetZoom(); });
 }
 
 void EngineWebView::startEngine()
@@ -35,73 +86,211 @@ void EngineWebView::startEngine()
     // fail under OpenGL. It must be chosen before the first Quick window.
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // Off the record: nothing of a session (cookies, logins, cache) is
-    // kept after the program ends.
-    m_profile = new QWebEngineProfile(this);
+    m_profile = WebProfile::open(m_dataFolder, this);
+    // A video's full-screen button and a page's requestFullscreen() work.
+    m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     new Downloads(m_profile, window());
-    m_view = new QWebEngineView(this);
+    m_view = new PageView(this);
     m_view->setObjectName(QStringLiteral("engine"));
     m_page = new WebPage(m_profile, m_view);
     m_view->setPage(m_page);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     m_view->installEventFilter(this);
+    // After the view, so that the view's own widgets come first in the
+    // window's focus chain.
+    m_findBar = new FindBar(this);
+    m_findBar->setPage(m_page);
+    m_findBar->placeAlongBottom(rect());
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(m_page->isLoading()); });
+    // The site's zoom as soon as a load to it starts, and again where the
+    // address changes without one (a redirect, a history step).
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            applySiteZoom(info.url());
+    });
+    connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::applySiteZoom);
+    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &EngineWebView::onFullScreenRequested);
+
     if (m_pending)
-        m_view->load(*std::exchange(m_pending, std::nullopt));
+        m_page->load(*std::exchange(m_pending, std::nullopt));
+}
+
+QWebEngineView *EngineWebView::engineView() const
+{
+    return m_view;
+}
+
+FullScreenWindow *EngineWebView::fullScreenWindow() const
+{
+    return m_fullScreen;
 }
 
 bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
 {
     // The engine makes the widget that takes the view's focus once a page
-    // is under way (and again after a crash), and only then hands the focus
-    // on to it: report it once that is done.
-    if (watched == m_view && event->type() == QEvent::ChildAdded)
+    // is under way (and again after a crash, or when the page comes back
+    // from full screen), and only then hands the focus on to it: report it
+    // once that is done. Its wheel turns are watched for Ctrl+wheel.
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
         QTimer::singleShot(0, this, &WebView::focusChainChanged);
+    }
+    if (event->type() == QEvent::Wheel && m_view && watched->parent() == m_view) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // Zoomed in the browser's own steps and kept for the site,
+            // never by the engine, which would keep it for the page only.
+            m_wheelDelta += wheel->angleDelta().y();
+            for (; m_wheelDelta >= WheelNotch; m_wheelDelta -= WheelNotch)
+                zoomBy(1);
+            for (; m_wheelDelta <= -WheelNotch; m_wheelDelta += WheelNotch)
+                zoomBy(-1);
+            wheel->accept();
+            return true;
+        }
+        m_wheelDelta = 0;
+    }
     return WebView::eventFilter(watched, event);
 }
 
-void EngineWebView::byUser(std::function<void(QWebEngineView *)> action, bool newPage)
+void EngineWebView::byUser(std::function<void(QWebEnginePage *)> action, bool newPage)
 {
-    // The view may be gone by the time a page's dialog has ended.
-    m_page->userNavigates([view = QPointer<QWebEngineView>(m_view), action = std::move(action)] {
-        if (view)
-            action(view);
+    // The page may be gone by the time a page's dialog has ended.
+    m_page->userNavigates([page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
+        if (page)
+            action(page);
     }, newPage);
+}
+
+void EngineWebView::resizeEvent(QResizeEvent *event)
+{
+    WebView::resizeEvent(event);
+    if (m_findBar)
+        m_findBar->placeAlongBottom(rect());
 }
 
 void EngineWebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
-    if (m_view)
-        byUser([url](QWebEngineView *view) { view->load(url); });
+    if (m_page)
+        byUser([url](QWebEnginePage *page) { page->load(url); });
     else
         m_pending = url;
 }
 
 void EngineWebView::GoBack()
 {
-    if (m_view)
-        byUser([](QWebEngineView *view) { view->back(); });
+    if (m_page)
+        byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Back); });
 }
 
 void EngineWebView::GoForward()
 {
-    if (m_view)
-        byUser([](QWebEngineView *view) { view->forward(); });
+    if (m_page)
+        byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Forward); });
 }
 
 void EngineWebView::Refresh()
 {
-    if (m_view)
-        byUser([](QWebEngineView *view) { view->reload(); });
+    if (m_page)
+        byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void EngineWebView::Stop()
 {
-    if (m_view)
-        byUser([](QWebEngineView *view) { view->stop(); }, false);
+    if (m_page)
+        byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Stop); }, false);
     else
         m_pending.reset();
+}
+
+void EngineWebView::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged(loading);
+}
+
+const QList<qreal> &EngineWebView::zoomSteps()
+{
+    static const QList<qreal> steps = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                       1.25, 1.5,  1.75, 2.0, 2.5,  3.0, 4.0, 5.0};
+    return steps;
+}
+
+qreal EngineWebView::nextZoom(qreal current, int steps)
+{
+    // A factor between two steps (set by a page or another program) moves
+    // to the nearest step in the direction asked for.
+    constexpr qreal near = 0.001;
+    const QList<qreal> &all = zoomSteps();
+    qsizetype at = 0;
+    while (at < all.size() && all[at] < current - near)
+        ++at;
+    const bool onStep = at < all.size() && qAbs(all[at] - current) <= near;
+    if (steps > 0)
+        at += onStep ? steps : steps - 1;
+    else
+        at += steps;
+    return all[qBound<qsizetype>(0, at, all.size() - 1)];
+}
+
+void EngineWebView::zoomBy(int steps)
+{
+    if (!m_page)
+        return;
+    const qreal factor = nextZoom(m_page->zoomFactor(), steps);
+    m_page->setZoomFactor(factor);
+    m_siteZoom.insert(siteOf(m_page->url()), factor);
+}
+
+void EngineWebView::resetZoom()
+{
+    if (!m_page)
+        return;
+    m_page->setZoomFactor(1.0);
+    m_siteZoom.remove(siteOf(m_page->url()));
+}
+
+void EngineWebView::applySiteZoom(const QUrl &url)
+{
+    // The engine keeps the page's last zoom across sites: each site gets
+    // its own back.
+    m_page->setZoomFactor(m_siteZoom.value(siteOf(url), 1.0));
+}
+
+void EngineWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
+{
+    if (request.toggleOn()) {
+        if (m_fullScreen)
+            return;
+        request.accept();
+        m_fullScreen = new FullScreenWindow(m_page, m_view);
+        connect(m_fullScreen, &FullScreenWindow::leaveRequested, this,
+                [this] { m_page->triggerAction(QWebEnginePage::ExitFullScreen); });
+    } else {
+        if (!m_fullScreen)
+            return;
+        request.accept();
+        leaveFullScreen();
+    }
+}
+
+void EngineWebView::leaveFullScreen()
+{
+    FullScreenWindow *window = m_fullScreen;
+    m_fullScreen = nullptr;
+    window->giveBack();
+    window->hide();
+    // Asked for from inside the window's own key handling, perhaps.
+    window->deleteLater();
+    if (isVisible())
+        m_view->setFocus();
 }
 
 QUrl EngineWebView::urlFromAddress(const QString &address)

@@ -2,10 +2,17 @@
 
 #include "controls/webview.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <optional>
 
+class FindBar;
+class FullScreenWindow;
+class PageView;
+class QWebEngineFullScreenRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class WebPage;
@@ -13,12 +20,18 @@ class WebPage;
 // The web view on Qt WebEngine. Until startEngine() the view is empty, and
 // the last address asked for is kept and loaded as soon as the engine runs.
 // Each operation is the user's: a dialog the page has up ends first (see
-// WebPage).
+// WebPage). Besides the operations of the window it gives what a user
+// expects of a browser's view: a profile that keeps logins between runs,
+// find in page (Ctrl+F, F3), zoom kept per site for the run (Ctrl+plus,
+// Ctrl+minus, Ctrl+0, Ctrl+wheel), full screen when a page asks, and the
+// engine's context menu. Its keys act while the focus is inside the view.
 class EngineWebView : public WebView
 {
     Q_OBJECT
 public:
-    explicit EngineWebView(QWidget *parent = nullptr);
+    // The engine keeps its profile in <dataFolder>/web/; without a data
+    // folder it keeps nothing after it ends.
+    explicit EngineWebView(const QString &dataFolder = QString(), QWidget *parent = nullptr);
     ~EngineWebView() override;
 
     void Navigate(const QString &address) override;
@@ -28,7 +41,16 @@ public:
     void Stop() override;
     void startEngine() override;
 
-    QWebEngineView *engineView() const { return m_view; }
+    QWebEngineView *engineView() const;
+    QWebEngineProfile *profile() const { return m_profile; }
+    FindBar *findBar() const { return m_findBar; }
+    // The window showing the page on the whole screen, while there is one.
+    FullScreenWindow *fullScreenWindow() const;
+
+    // The zoom steps, as browsers have them: 25 % to 500 %.
+    static const QList<qreal> &zoomSteps();
+    // The next step up (steps > 0) or down from a zoom factor.
+    static qreal nextZoom(qreal current, int steps);
 
     // How a typed or stored address becomes a URL: one with a scheme as it
     // stands, one without as a web address, an empty or blank one as the
@@ -37,12 +59,28 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void byUser(std::function<void(QWebEngineView *)> action, bool newPage = true);
+    void byUser(std::function<void(QWebEnginePage *)> action, bool newPage = true);
+    void addKeys();
+    void zoomBy(int steps);
+    void resetZoom();
+    void applySiteZoom(const QUrl &url);
+    void setLoading(bool loading);
+    void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    void leaveFullScreen();
 
+    QString m_dataFolder;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEngineView *m_view = nullptr;
+    PageView *m_view = nullptr;
+    // Kept apart from the view, which lends it to the full-screen window.
     WebPage *m_page = nullptr;
+    FindBar *m_findBar = nullptr;
+    QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;
+    bool m_loading = false;
+    // The zoom the user chose per site (host), for this run.
+    QHash<QString, qreal> m_siteZoom;
+    int m_wheelDelta = 0;
 };

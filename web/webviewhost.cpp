@@ -94,6 +94,7 @@ void WebViewHost::startEngine()
     // the window's focus chain: the window lays its tab order again.
     setFocusProxy(m_engine);
     connect(m_engine, &WebView::focusChainChanged, this, &WebView::focusChainChanged);
+    connect(m_engine, &WebView::loadingChanged, this, &WebView::loadingChanged);
     if (m_pending)
         m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
     m_engine->startEngine();

@@ -137,6 +137,18 @@ void TestUserJourney::browseKeepAnAddressAndExit()
     click(onWindow("cmdback"));
     QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?first") == 2, 60000);
 
+    // The browser's keys: Alt+Right goes forward again; Ctrl+L puts the
+    // focus in the address box with its text selected, so what is typed
+    // replaces it.
+    xdotool({"key", "alt+Right"});
+    QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?second") == 2, 60000);
+    click(onWindow("cmdback"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?first") == 3, 60000);
+    xdotool({"key", "ctrl+l"});
+    xdotool({"type", "--delay", "20", server.url("/second.html").toString()});
+    xdotool({"key", "Return"});
+    QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?second") == 3, 60000);
+
     // A name typed into the address book, written when the arrow moves on.
     click(onWindow("Label20"));
     click(inAddressBook("name"));

@@ -153,7 +153,8 @@ void TestWebPage::initTestCase()
                                             "</script>"));
     m_server.setPage("/oneprompt", page("Prompt", "<script>var p = prompt('Your name?', 'Ruth'); "
                                                   "document.title = 'p=' + p;</script>"));
-    m_server.setPage("/leave", page("Leave", "<button id='here' style='font-size:40px'>here</button><script>"
+    m_server.setPage("/leave", page("Leave", "<button id='here' style='font-size:40px' "
+                                            "onclick='window.clicked = true'>here</button><script>"
                                             "window.onbeforeunload = function (e) { e.preventDefault(); "
                                             "e.returnValue = ''; return ''; };</script>"));
     m_server.setPage("/print", page("Print", "<script>for (var i = 0; i < 50; ++i) window.print(); "
@@ -495,6 +496,7 @@ void TestWebPage::leavingAPage()
     QWebEngineView *view = load("/leave", "Leave");
     QTest::qWait(200);
     clickElement(view, "here"); // a page may only ask once it has been used
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "window.clicked === true").toBool(), 30000);
 
     m_web->Navigate(m_server.url("/b").toString());
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
@@ -551,7 +553,7 @@ void TestWebPage::pageDialogIsModalToNothing()
     auto *other = new QPushButton(QStringLiteral("Exit"), &window);
     layout->addWidget(other);
     delete m_web;
-    m_web = new EngineWebView(&window);
+    m_web = new EngineWebView({}, &window);
     layout->addWidget(m_web);
     window.resize(640, 480);
     window.show();

@@ -23,6 +23,7 @@ private slots:
     void urlFromAddress();
     void navigatesBackForwardRefresh();
     void stopsALoadingPage();
+    void loadingFollowsALoadThatReplacesAnother();
     void hidingKeepsPageAndHistory();
     void historyEndsDoNothing();
 
@@ -38,6 +39,7 @@ void TestWebView::initTestCase()
     m_server.setPage("/b", page("B"));
     m_server.setPage("/c", page("C"));
     m_server.setSlowPage("/slow");
+    m_server.setSlowPage("/slow2");
 }
 
 void TestWebView::urlFromAddress_data()
@@ -99,11 +101,37 @@ void TestWebView::stopsALoadingPage()
     QWebEngineView *view = web.engineView();
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    QSignalSpy loading(&web, &WebView::loadingChanged);
     web.Navigate(m_server.url("/slow").toString());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow") > 0, 30000);
     QVERIFY(finished.isEmpty());
+    QCOMPARE(loading.size(), 1);
+    QCOMPARE(loading[0][0].toBool(), true);
     web.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 30000);
+    QCOMPARE(loading[1][0].toBool(), false);
+}
+
+void TestWebView::loadingFollowsALoadThatReplacesAnother()
+{
+    EngineWebView web;
+    web.resize(400, 300);
+    web.show();
+    web.startEngine();
+    QSignalSpy loading(&web, &WebView::loadingChanged);
+    const auto state = [&] { return !loading.isEmpty() && loading.last().value(0).toBool(); };
+    // A page asked for while another still loads: the view is loading
+    // until the second one ends.
+    web.Navigate(m_server.url("/slow").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow") > 0 && state(), 30000);
+    const int before = m_server.hits("/slow2");
+    web.Navigate(m_server.url("/slow2").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow2") > before, 30000);
+    QTest::qWait(500);
+    QVERIFY(state());
+    web.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!state(), 30000);
 }
 
 void TestWebView::hidingKeepsPageAndHistory()
