@@ -123,6 +123,14 @@ void BrowserWindow::showBeforeTicks()
         if (!m_exposed)
             QThread::usleep(200);
     }
+    logFirstPaint();
+}
+
+void BrowserWindow::logFirstPaint()
+{
+    // The window painted while it handled its first exposure.
+    if (m_exposed && !std::exchange(m_paintLogged, true))
+        StartupLog::mark("first-paint");
 }
 
 void BrowserWindow::showEvent(QShowEvent *event)
@@ -142,7 +150,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         m_exposed = true;
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
-            StartupLog::mark("first-paint");
+            logFirstPaint();
             m_web->startEngine();
             StartupLog::mark("web engine");
             m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));

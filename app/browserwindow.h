@@ -58,6 +58,7 @@ protected:
 
 private:
     QWidget *makeSpecialControl(const ControlDesign &design, QWidget *parent);
+    void logFirstPaint();
 
     BrowserOptions m_options;
     Controls m_controls;
@@ -65,4 +66,5 @@ private:
     AddressBook *m_addressBook = nullptr;
     std::unique_ptr<PrintService> m_ownPrintService;
     bool m_exposed = false;
+    bool m_paintLogged = false;
 };

@@ -20,6 +20,5 @@ int main(int argc, char *argv[])
 
     BrowserWindow window;
     window.showBeforeTicks();
-    StartupLog::mark("window shown");
     return app.exec();
 }
