@@ -138,8 +138,10 @@ double firstPaintMs(const QString &program, const QStringList &args, const QProc
     process.start(program, args);
     QByteArray err;
     double ms = -1;
+    // Block rather than spin: the program under test and the display server
+    // get the machine's cores.
     while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        process.waitForReadyRead(100);
         err += process.readAllStandardError();
         if (err.contains("first-paint")) {
             ms = clock.nsecsElapsed() / 1e6;
@@ -180,15 +182,17 @@ double cpuPercent(qint64 pid, int fromMs, int toMs, const QElapsedTimer &since)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s BROWSER BAREWINDOW BAREWINDOW_LINKED MINIBROWSER [RUNS]\n", argv[0]);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s BROWSER BAREWINDOW BAREWINDOW_TEXT BAREWINDOW_LINKED MINIBROWSER [RUNS]\n",
+                     argv[0]);
         return 2;
     }
     const QString browser = QString::fromLocal8Bit(argv[1]);
     const QString bare = QString::fromLocal8Bit(argv[2]);
-    const QString bareLinked = QString::fromLocal8Bit(argv[3]);
-    const QString mini = QString::fromLocal8Bit(argv[4]);
-    const int runs = argc > 5 ? atoi(argv[5]) : 9;
+    const QString bareText = QString::fromLocal8Bit(argv[3]);
+    const QString bareLinked = QString::fromLocal8Bit(argv[4]);
+    const QString mini = QString::fromLocal8Bit(argv[5]);
+    const int runs = argc > 6 ? atoi(argv[6]) : 9;
 
     // One local page, the start page of the browser and the page of the
     // minimal browser.
@@ -208,26 +212,29 @@ int main(int argc, char *argv[])
     urls.close();
     const QProcessEnvironment env = environment(home.path());
 
-    std::printf("First paint, median of %d starts (ms):\n", runs);
-    struct Row { const char *name; QString program; QStringList args; };
-    const QList<Row> rows = {
-        {"bare Qt Widgets window (floor)", bare, {}},
-        {"bare window + web engine libraries linked", bareLinked, {}},
-        {"minimal Qt WebEngine browser", mini, {pageUrl}},
-        {"Orvexa's Christian Webbrowser", browser, {}},
+    std::printf("First paint, median of %d starts, taken in turns (ms):\n", runs);
+    struct Row { const char *name; QString program; QStringList args; QList<double> times; };
+    QList<Row> rows = {
+        {"bare Qt Widgets window (floor)", bare, {}, {}},
+        {"bare window drawing the splash's text", bareText, {}, {}},
+        {"bare window + web engine libraries linked", bareLinked, {}, {}},
+        {"minimal Qt WebEngine browser", mini, {pageUrl}, {}},
+        {"Orvexa's Christian Webbrowser", browser, {}, {}},
     };
+    // In turns, so that a change in the machine's load reaches every row alike.
+    for (int i = 0; i < runs; ++i)
+        for (Row &row : rows)
+            row.times << firstPaintMs(row.program, row.args, env);
     QHash<QString, double> medians;
     for (const Row &row : rows) {
-        QList<double> times;
-        for (int i = 0; i < runs; ++i)
-            times << firstPaintMs(row.program, row.args, env);
-        medians.insert(QString::fromLatin1(row.name), median(times));
-        std::printf("  %-45s %8.1f\n", row.name, median(times));
-        std::fflush(stdout);
+        medians.insert(QString::fromLatin1(row.name), median(row.times));
+        std::printf("  %-45s %8.1f\n", row.name, median(row.times));
     }
+    std::fflush(stdout);
     const double floor = medians.value("bare Qt Widgets window (floor)");
-    std::printf("  browser / floor: %.2f   (library load: %.1f ms)\n",
-                medians.value("Orvexa's Christian Webbrowser") / floor,
+    const double browserMs = medians.value("Orvexa's Christian Webbrowser");
+    std::printf("  browser / floor: %.2f   browser / text floor: %.2f   (library load: %.1f ms)\n",
+                browserMs / floor, browserMs / medians.value("bare window drawing the splash's text"),
                 medians.value("bare window + web engine libraries linked") - floor);
     QList<double> pageTimes;
     for (int i = 0; i < runs; ++i)

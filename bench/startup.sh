@@ -9,5 +9,6 @@ scripts/build.sh >/dev/null
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 b=build
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$b/bench/bench_startup" "$b/orvexa" "$b/bench/bench_barewindow" "$b/bench/bench_barewindow_linked" \
+  "$b/bench/bench_startup" "$b/orvexa" "$b/bench/bench_barewindow" "$b/bench/bench_barewindow_text" \
+  "$b/bench/bench_barewindow_linked" \
   "$b/bench/bench_minibrowser" "${1:-9}"
