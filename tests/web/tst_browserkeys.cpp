@@ -3,6 +3,7 @@
 // focus where, and which keys stay with the widget that has the focus.
 #include "controls/addresses.h"
 #include "controls/dialogs.h"
+#include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -48,18 +49,6 @@ protected:
 private:
     int m_key;
 };
-
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 30000); }();
-    return result;
-}
 
 } // namespace
 
@@ -211,17 +200,19 @@ void TestBrowserKeys::pageFieldKeepsItsTextKeys()
     w->web()->Navigate(server.url("/form").toString());
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Form"), 30000);
 
-    const QVariantList r = evaluate(view, "(function(){var b=document.getElementById('field')"
-                                          ".getBoundingClientRect();return [b.right-4,b.top+b.height/2];})()")
-                               .toList();
+    const QVariantList r =
+        PageScript::evaluate(view, "(function(){var b=document.getElementById('field')"
+                                   ".getBoundingClientRect();return [b.right-4,b.top+b.height/2];})()")
+            .toList();
     UserInput::click(view, QPoint(r.value(0).toInt(), r.value(1).toInt()));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "document.activeElement.id").toString(), QStringLiteral("field"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(PageScript::evaluate(view, "document.activeElement.id").toString(),
+                              QStringLiteral("field"), 30000);
 
     // Text keys edit the field and do nothing else.
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Home})
         UserInput::key(view, key);
     UserInput::type(view, "A");
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "document.getElementById('field').value").toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(PageScript::evaluate(view, "document.getElementById('field').value").toString(),
                               QStringLiteral("Aame"), 30000);
     QTest::qWait(300);
     QCOMPARE(view->title(), QStringLiteral("Form"));

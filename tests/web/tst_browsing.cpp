@@ -2,6 +2,7 @@
 // served on 127.0.0.1 and input through the view's window: find in page,
 // zoom, full screen and the context menu.
 #include "controls/dialogs.h"
+#include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -27,27 +28,6 @@ QByteArray page(const char *title, const QByteArray &body = {})
 {
     return QByteArray("<html><head><title>") + title + "</title></head><body style='font-size:20px'>" + body
         + "</body></html>";
-}
-
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 30000); }();
-    return result;
-}
-
-QPoint elementCentre(QWebEngineView *view, const QString &id)
-{
-    const QVariantList r = evaluate(view, QStringLiteral("(function(){var b=document.getElementById('%1')"
-                                                         ".getBoundingClientRect();return [b.left+b.width/2,"
-                                                         "b.top+b.height/2];})()").arg(id))
-                               .toList();
-    return QPoint(r.value(0).toInt(), r.value(1).toInt());
 }
 
 // A turn of the mouse wheel over the view, as the window system hands it
@@ -207,7 +187,7 @@ void TestBrowsing::zoomSteps()
     }
     QCOMPARE(view->page()->zoomFactor(), zoom);
     // The page is drawn at that zoom.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, "window.devicePixelRatio").toReal() - zoom) < 0.01, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(PageScript::evaluate(view, "window.devicePixelRatio").toReal() - zoom) < 0.01, 30000);
 }
 
 void TestBrowsing::zoomIsKeptPerSite()
@@ -228,7 +208,7 @@ void TestBrowsing::zoomIsKeptPerSite()
     m_web->GoBack();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->page()->zoomFactor(), 1.25, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(evaluate(view, "window.devicePixelRatio").toReal() - 1.25) < 0.01, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(PageScript::evaluate(view, "window.devicePixelRatio").toReal() - 1.25) < 0.01, 30000);
     m_web->GoForward();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->page()->zoomFactor(), 0.9, 30000);
@@ -251,7 +231,7 @@ void TestBrowsing::fullScreenAndBack()
     QWebEngineView *view = load(m_server.url("/full"), "Full");
     QWebEnginePage *page = view->page();
     QTest::qWait(200);
-    UserInput::click(view, elementCentre(view, "full"));
+    UserInput::click(view, PageScript::elementCentre(view, "full"));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_web->fullScreenWindow(), 30000);
     // The window goes once full screen ends.
@@ -261,12 +241,12 @@ void TestBrowsing::fullScreenAndBack()
     QVERIFY(full->windowState() & Qt::WindowFullScreen);
     QTRY_COMPARE_WITH_TIMEOUT(full->geometry(), full->screen()->geometry(), 30000);
     QCOMPARE(full->view()->page(), page);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(full->view(), "document.fullscreenElement !== null").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageScript::evaluate(full->view(), "document.fullscreenElement !== null").toBool(), 30000);
 
     if (byEsc)
         UserInput::key(full->view(), Qt::Key_Escape);
     else
-        evaluate(full->view(), "document.exitFullscreen(); true");
+        PageScript::evaluate(full->view(), "document.exitFullscreen(); true");
     QTRY_VERIFY_WITH_TIMEOUT(!m_web->fullScreenWindow(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(full.isNull() || !full->isVisible(), 30000);
 
@@ -274,7 +254,7 @@ void TestBrowsing::fullScreenAndBack()
     QCOMPARE(QWebEngineView::forPage(page), view);
     QCOMPARE(view->page(), page);
     QCOMPARE(view->title(), QStringLiteral("Full"));
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "document.fullscreenElement === null").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageScript::evaluate(view, "document.fullscreenElement === null").toBool(), 30000);
     QVERIFY(view->history()->canGoBack());
     m_web->GoBack();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
@@ -302,7 +282,8 @@ void TestBrowsing::contextMenu()
     QWebEngineView *view = load(m_server.url("/links"), "Links");
     QTest::qWait(200);
     QGuiApplication::clipboard()->clear();
-    const QPoint at = onLink ? elementCentre(view, "link") : QPoint(view->width() - 20, view->height() - 20);
+    const QPoint at =
+        onLink ? PageScript::elementCentre(view, "link") : QPoint(view->width() - 20, view->height() - 20);
     QTest::mouseClick(UserInput::windowOf(view), Qt::RightButton, {}, UserInput::windowPoint(view, at));
     QMenu *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);

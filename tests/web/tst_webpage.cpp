@@ -2,6 +2,7 @@
 // downloads, logins, permissions and a crashed page, against pages served
 // on 127.0.0.1.
 #include "controls/dialogs.h"
+#include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -46,26 +47,20 @@ QByteArray fileBytes()
     return bytes;
 }
 
-QVariant evaluate(QWebEngineView *view, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 30000); }();
-    return result;
-}
-
 // A real click of the mouse on the element, as a user's.
 void clickElement(QWebEngineView *view, const QString &id)
 {
-    const QVariantList r = evaluate(view, QStringLiteral("(function(){var b=document.getElementById('%1')"
-                                                         ".getBoundingClientRect();return [b.left+b.width/2,"
-                                                         "b.top+b.height/2];})()").arg(id))
-                               .toList();
-    UserInput::click(view, QPoint(r.value(0).toInt(), r.value(1).toInt()));
+    UserInput::click(view, PageScript::elementCentre(view, id));
+}
+
+// Notes each box the page asks for and, once a box offers it, stops the
+// page's dialogs.
+Dialogs::Responder stoppingWhenOffered(QList<Dialogs::Request> &asked)
+{
+    return [&asked](const Dialogs::Request &r) {
+        asked << r;
+        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
+    };
 }
 
 } // namespace
@@ -410,7 +405,7 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
     // Failing again at once: a plain page that says so, with the address.
     ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
-    const QString text = evaluate(view, "document.body.innerText").toString();
+    const QString text = PageScript::evaluate(view, "document.body.innerText").toString();
     QVERIFY2(text.contains(m_server.url("/a").toString()), qPrintable(text));
 
     // And the view goes on working.
@@ -422,13 +417,8 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
 void TestWebPage::alertLoopCanBeStopped()
 {
     QList<Dialogs::Request> asked;
-    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
-        asked << r;
-        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
-    });
-    QWebEngineView *view = m_web->engineView();
-    m_web->Navigate(m_server.url("/alerts").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("alerts done 1000"), 30000);
+    ScopedDialogResponder answer(stoppingWhenOffered(asked));
+    load("/alerts", "alerts done 1000");
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].kind, Dialogs::Request::PageAlert);
     QVERIFY(!asked[0].offerStop);
@@ -442,10 +432,7 @@ void TestWebPage::alertLoopCanBeStopped()
 void TestWebPage::stoppedPageDialogsAnswerCancelled()
 {
     QList<Dialogs::Request> asked;
-    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
-        asked << r;
-        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
-    });
+    ScopedDialogResponder answer(stoppingWhenOffered(asked));
     load("/mixed", "c=false p=null");
     QCOMPARE(asked.size(), 2);
 
@@ -465,13 +452,8 @@ void TestWebPage::stoppedPageDialogsAnswerCancelled()
 void TestWebPage::dialogsCountAfreshOnANewPage()
 {
     QList<Dialogs::Request> asked;
-    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
-        asked << r;
-        return r.offerStop ? Dialogs::Answer().stoppingThePage() : Dialogs::Answer();
-    });
-    QWebEngineView *view = m_web->engineView();
-    m_web->Navigate(m_server.url("/alerts").toString());
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("alerts done 1000"), 30000);
+    ScopedDialogResponder answer(stoppingWhenOffered(asked));
+    load("/alerts", "alerts done 1000");
     QCOMPARE(asked.size(), 2);
     // The user loads the page again: its dialogs show, and are counted, again.
     m_web->Refresh();
@@ -496,7 +478,7 @@ void TestWebPage::leavingAPage()
     QWebEngineView *view = load("/leave", "Leave");
     QTest::qWait(200);
     clickElement(view, "here"); // a page may only ask once it has been used
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "window.clicked === true").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(PageScript::evaluate(view, "window.clicked === true").toBool(), 30000);
 
     m_web->Navigate(m_server.url("/b").toString());
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
