@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QObject>
 #include <cstdio>
+#include <ctime>
 
-// Prints one line to stderr at the first paint of any widget, for the
-// start-up benchmark: install it on the application.
+// Prints one line to stderr at the first paint of any widget, with the
+// processor time the process has used, for the start-up benchmark: install
+// it on the application.
 class FirstPaintReporter : public QObject
 {
 public:
@@ -14,7 +16,9 @@ public:
     {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            std::fputs("first-paint\n", stderr);
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::fprintf(stderr, "first-paint (cpu %.1f ms)\n", double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
             std::fflush(stderr);
         }
         return QObject::eventFilter(watched, event);

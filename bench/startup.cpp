@@ -126,8 +126,13 @@ double pageShownMs(const QString &program, const QProcessEnvironment &env, PageS
     return ms;
 }
 
-// Milliseconds from starting the program to its first paint; -1 on failure.
-double firstPaintMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+struct FirstPaint
+{
+    double ms = -1; // from starting the program; -1 on failure
+    double cpuMs = -1; // processor time the program had used by then, as it says
+};
+
+FirstPaint firstPaint(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -137,19 +142,24 @@ double firstPaintMs(const QString &program, const QStringList &args, const QProc
     clock.start();
     process.start(program, args);
     QByteArray err;
-    double ms = -1;
+    FirstPaint result;
     // Block rather than spin: the program under test and the display server
     // get the machine's cores.
     while (clock.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);
         err += process.readAllStandardError();
-        if (err.contains("first-paint")) {
-            ms = clock.nsecsElapsed() / 1e6;
+        const qsizetype at = err.indexOf("first-paint");
+        if (at >= 0 && err.indexOf('\n', at) > at) {
+            result.ms = clock.nsecsElapsed() / 1e6;
+            const QByteArray line = err.mid(at, err.indexOf('\n', at) - at);
+            const qsizetype cpu = line.indexOf("cpu ");
+            if (cpu >= 0)
+                result.cpuMs = line.mid(cpu + 4).split(' ').value(0).toDouble();
             break;
         }
     }
     stop(process);
-    return ms;
+    return result;
 }
 
 double median(QList<double> values)
@@ -212,23 +222,27 @@ int main(int argc, char *argv[])
     urls.close();
     const QProcessEnvironment env = environment(home.path());
 
-    std::printf("First paint, median of %d starts, taken in turns (ms):\n", runs);
-    struct Row { const char *name; QString program; QStringList args; QList<double> times; };
+    std::printf("First paint, median of %d starts, taken in turns (ms; the processor time used by then):\n",
+                runs);
+    struct Row { const char *name; QString program; QStringList args; QList<double> times, cpu; };
     QList<Row> rows = {
-        {"bare Qt Widgets window (floor)", bare, {}, {}},
-        {"bare window drawing the splash's text", bareText, {}, {}},
-        {"bare window + web engine libraries linked", bareLinked, {}, {}},
-        {"minimal Qt WebEngine browser", mini, {pageUrl}, {}},
-        {"Orvexa's Christian Webbrowser", browser, {}, {}},
+        {"bare Qt Widgets window (floor)", bare, {}, {}, {}},
+        {"bare window drawing the splash's text", bareText, {}, {}, {}},
+        {"bare window + web engine libraries linked", bareLinked, {}, {}, {}},
+        {"minimal Qt WebEngine browser", mini, {pageUrl}, {}, {}},
+        {"Orvexa's Christian Webbrowser", browser, {}, {}, {}},
     };
     // In turns, so that a change in the machine's load reaches every row alike.
     for (int i = 0; i < runs; ++i)
-        for (Row &row : rows)
-            row.times << firstPaintMs(row.program, row.args, env);
+        for (Row &row : rows) {
+            const FirstPaint paint = firstPaint(row.program, row.args, env);
+            row.times << paint.ms;
+            row.cpu << paint.cpuMs;
+        }
     QHash<QString, double> medians;
     for (const Row &row : rows) {
         medians.insert(QString::fromLatin1(row.name), median(row.times));
-        std::printf("  %-45s %8.1f\n", row.name, median(row.times));
+        std::printf("  %-45s %8.1f   cpu %6.1f\n", row.name, median(row.times), median(row.cpu));
     }
     std::fflush(stdout);
     const double floor = medians.value("bare Qt Widgets window (floor)");
