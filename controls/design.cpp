@@ -80,7 +80,7 @@ QWidget *makeStandard(const ControlDesign &d, QWidget *parent)
         auto *image = new Image(parent);
         image->setGeometry(d.place.toPixels());
         if (d.picture)
-            image->setPicture(QPixmap(QString::fromLatin1(d.picture)));
+            image->setPicture(QPixmap::fromImage(readPicture(QString::fromLatin1(d.picture))));
         return image;
     }
     case ControlKind::Line: {

@@ -1,7 +1,16 @@
 #include "controls/image.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+
+QImage readPicture(const QString &path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 Image::Image(QWidget *parent) : QWidget(parent)
 {

@@ -3,6 +3,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+// Reads one of the program's pictures in the format its file name gives.
+// Qt would otherwise load every installed image plugin to ask whether it
+// knows the file, for a format Qt reads itself (BMP).
+QImage readPicture(const QString &path);
+
 // Shows one picture at exactly the picture's own size.
 class Image : public QWidget
 {

@@ -3,8 +3,8 @@
 #include "controls/colours.h"
 
 #include "controls/iconfile.h"
+#include "controls/image.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -75,8 +75,7 @@ QPixmap PictureButton::loadPicture(const QString &path)
     if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
         images = IconFile::read(path);
     } else {
-        QImageReader reader(path);
-        images << reader.read();
+        images << readPicture(path);
     }
     // Icon files hold several images; a button shows the standard 32 x 32
     // one, in the most colours it has.
