@@ -1,6 +1,8 @@
 #include "controls/colours.h"
+#include "controls/image.h"
 #include "controls/picturebutton.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@ class TestPictureButton : public QObject
 {
     Q_OBJECT
 private slots:
+    void bitmapsLoadNoImagePlugin(); // first, before any test reads a JPEG
     void drawsPictureAndPressedPicture();
     void iconKeepsItsTransparency();
     void missingPictureIsNull();
@@ -95,4 +98,17 @@ void TestPictureButton::missingPictureIsNull()
 }
 
 QTEST_MAIN(TestPictureButton)
+// Qt asks every installed image plugin about a file whose format it has
+// not been told; for the splash's bitmaps that cost plugin loads (and
+// libjpeg) before the first paint.
+void TestPictureButton::bitmapsLoadNoImagePlugin()
+{
+    for (const char *path : {":/assets/stripes.bmp", ":/assets/ovx0.bmp", ":/assets/ovx1.bmp"})
+        QVERIFY2(!readPicture(QString::fromLatin1(path)).isNull(), path);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("imageformats/libqjpeg"), "the JPEG plugin was loaded for a bitmap");
+}
+
 #include "tst_picturebutton.moc"
