@@ -21,9 +21,9 @@ QPoint windowPoint(const QWidget *control, QPoint at)
     return control->mapTo(control->window(), at);
 }
 
-void click(const QWidget *control, QPoint at, Qt::KeyboardModifiers modifiers)
+void click(const QWidget *control, QPoint at, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QTest::mouseClick(windowOf(control), Qt::LeftButton, modifiers, windowPoint(control, at));
+    QTest::mouseClick(windowOf(control), button, modifiers, windowPoint(control, at));
 }
 
 void press(const QWidget *control, QPoint at)

@@ -22,7 +22,8 @@ QPoint windowPoint(const QWidget *control, QPoint at = QPoint(-1, -1));
 
 // A click at a point of the control (its centre by default). Whatever lies
 // on top at that point of the window gets it, as for a user.
-void click(const QWidget *control, QPoint at = QPoint(-1, -1), Qt::KeyboardModifiers modifiers = {});
+void click(const QWidget *control, QPoint at = QPoint(-1, -1), Qt::KeyboardModifiers modifiers = {},
+           Qt::MouseButton button = Qt::LeftButton);
 void press(const QWidget *control, QPoint at = QPoint(-1, -1));
 void release(const QWidget *control, QPoint at = QPoint(-1, -1));
 void moveTo(const QWidget *control, QPoint at = QPoint(-1, -1));

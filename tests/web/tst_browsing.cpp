@@ -284,7 +284,7 @@ void TestBrowsing::contextMenu()
     QGuiApplication::clipboard()->clear();
     const QPoint at =
         onLink ? PageScript::elementCentre(view, "link") : QPoint(view->width() - 20, view->height() - 20);
-    QTest::mouseClick(UserInput::windowOf(view), Qt::RightButton, {}, UserInput::windowPoint(view, at));
+    UserInput::click(view, at, {}, Qt::RightButton);
     QMenu *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);
     QVERIFY(QTest::qWaitForWindowExposed(menu));
