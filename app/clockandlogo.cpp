@@ -6,7 +6,6 @@
 #include "controls/dialogs.h"
 #include "controls/image.h"
 #include "controls/label.h"
-#include "controls/picturebutton.h"
 #include "controls/timer.h"
 
 #include <QDateTime>
@@ -18,15 +17,13 @@ ClockAndLogo::ClockAndLogo(const Controls &controls, std::function<void()> quit)
       m_timer2(controls.require<Timer>("Timer2")), m_timer3(controls.require<Timer>("Timer3")),
       m_timer4(controls.require<Timer>("Timer4")), m_quit(std::move(quit))
 {
-    connect(controls.require<PictureButton>("cmdtime"), &QAbstractButton::clicked, this,
-            &ClockAndLogo::cmdtime_Click);
+    controls.onClick("cmdtime", this, &ClockAndLogo::cmdtime_Click);
     connect(m_timer1, &Timer::timer, this, &ClockAndLogo::Timer1_Timer);
     connect(m_timer2, &Timer::timer, this, &ClockAndLogo::Timer2_Timer);
     connect(m_timer3, &Timer::timer, this, &ClockAndLogo::Timer3_Timer);
     connect(m_timer4, &Timer::timer, this, &ClockAndLogo::Timer4_Timer);
     connect(controls.require<Label>("credits"), &Label::clicked, this, &ClockAndLogo::credits_Click);
-    connect(controls.require<PictureButton>("cmdexit"), &QAbstractButton::clicked, this,
-            &ClockAndLogo::cmdexit_Click);
+    controls.onClick("cmdexit", this, &ClockAndLogo::cmdexit_Click);
 }
 
 void ClockAndLogo::cmdtime_Click()

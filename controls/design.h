@@ -3,6 +3,7 @@
 #include "controls/colours.h"
 #include "controls/fonts.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QList>
 #include <QRect>
@@ -108,6 +109,14 @@ public:
         return control;
     }
     ControlList requireAll(std::initializer_list<const char *> names) const;
+    // The click of the named button, to the receiver's handler; the button
+    // is required as above.
+    template<typename R>
+    void onClick(const char *name, R *receiver, void (R::*handler)()) const
+    {
+        if (auto *button = require<QAbstractButton>(name))
+            QObject::connect(button, &QAbstractButton::clicked, receiver, handler);
+    }
     // Every name asked for that named no control of the kind asked for.
     const QStringList &missing() const { return m_missing; }
 

@@ -2,20 +2,16 @@
 
 #include "controls/design.h"
 #include "controls/optionbutton.h"
-#include "controls/picturebutton.h"
 #include "editor/richtextbox.h"
 
 Formatting::Formatting(const Controls &controls)
     : QObject(controls.require<QWidget>("browser")), m_textbox(controls.require<RichTextBox>("textbox")),
       m_sizes(new OptionGroup(this))
 {
-    const auto onClick = [&](const char *name, void (Formatting::*handler)()) {
-        connect(controls.require<PictureButton>(name), &QAbstractButton::clicked, this, handler);
-    };
-    onClick("Command1", &Formatting::Command1_Click);
-    onClick("Command2", &Formatting::Command2_Click);
-    onClick("Command3", &Formatting::Command3_Click);
-    onClick("Command5", &Formatting::Command5_Click);
+    controls.onClick("Command1", this, &Formatting::Command1_Click);
+    controls.onClick("Command2", this, &Formatting::Command2_Click);
+    controls.onClick("Command3", this, &Formatting::Command3_Click);
+    controls.onClick("Command5", this, &Formatting::Command5_Click);
 
     // The size buttons share their container, so they form one group.
     const std::pair<const char *, void (Formatting::*)()> sizes[] = {

@@ -2,7 +2,6 @@
 
 #include "controls/design.h"
 #include "controls/dialogs.h"
-#include "controls/picturebutton.h"
 #include "editor/printservice.h"
 #include "editor/richtextbox.h"
 
@@ -10,8 +9,7 @@ Printing::Printing(const Controls &controls, PrintService *printService)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
       m_textbox(controls.require<RichTextBox>("textbox")), m_printService(printService)
 {
-    connect(controls.require<PictureButton>("Command4"), &QAbstractButton::clicked, this,
-            &Printing::Command4_Click);
+    controls.onClick("Command4", this, &Printing::Command4_Click);
 }
 
 bool Printing::printerinstalled()

@@ -4,7 +4,6 @@
 #include "controls/dialogs.h"
 #include "controls/label.h"
 #include "controls/panel.h"
-#include "controls/picturebutton.h"
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
 
@@ -18,8 +17,7 @@ AddressBook::AddressBook(const Controls &controls)
     for (int i = 0; i < AddressBookStore::FieldCount; ++i)
         m_boxes[i] = controls.require<TextBox>(AddressBookLayout::Boxes[i]);
     connect(controls.require<Label>("Label20"), &Label::clicked, this, &AddressBook::Label20_Click);
-    connect(controls.require<PictureButton>("Command12"), &QAbstractButton::clicked, this,
-            &AddressBook::Command12_Click);
+    controls.onClick("Command12", this, &AddressBook::Command12_Click);
     connect(controls.require<BookControl>("bookcontrol"), &BookControl::arrowClicked, this,
             &AddressBook::bookcontrol_Click);
     showCurrent();

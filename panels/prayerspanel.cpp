@@ -3,14 +3,12 @@
 #include "controls/design.h"
 #include "controls/label.h"
 #include "controls/panel.h"
-#include "controls/picturebutton.h"
 
 PrayersPanel::PrayersPanel(const Controls &controls)
     : QObject(controls.require<QWidget>("browser")), m_prayers(controls.require<Panel>("prayers"))
 {
     connect(controls.require<Label>("prayerclick"), &Label::clicked, this, &PrayersPanel::prayerclick_Click);
-    connect(controls.require<PictureButton>("Close1"), &QAbstractButton::clicked, this,
-            &PrayersPanel::Close1_Click);
+    controls.onClick("Close1", this, &PrayersPanel::Close1_Click);
 }
 
 void PrayersPanel::prayerclick_Click() { m_prayers->show(); }

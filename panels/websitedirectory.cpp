@@ -4,7 +4,6 @@
 #include "controls/design.h"
 #include "controls/label.h"
 #include "controls/panel.h"
-#include "controls/picturebutton.h"
 #include "controls/webview.h"
 #include "panels/websitelistdesign.h"
 #include "controls/addresses.h"
@@ -17,8 +16,7 @@ WebsiteDirectory::WebsiteDirectory(const Controls &controls)
       m_panels(controls.requireAll({"prayers", "addressbox", "websitelist"}))
 {
     connect(controls.require<Label>("list"), &Label::clicked, this, &WebsiteDirectory::list_Click);
-    connect(controls.require<PictureButton>("cancel"), &QAbstractButton::clicked, this,
-            &WebsiteDirectory::cancel_Click);
+    controls.onClick("cancel", this, &WebsiteDirectory::cancel_Click);
     connect(controls.require<Label>("site1"), &Label::clicked, this, &WebsiteDirectory::site1_Click);
     connect(controls.require<Label>("add"), &Label::clicked, this, &WebsiteDirectory::add_Click);
     connect(controls.require<Label>("getwebsite"), &Label::clicked, this, &WebsiteDirectory::getwebsite_Click);

@@ -3,7 +3,6 @@
 #include "controls/combobox.h"
 #include "controls/design.h"
 #include "controls/dialogs.h"
-#include "controls/picturebutton.h"
 #include "controls/webview.h"
 #include "controls/addresses.h"
 
@@ -11,17 +10,14 @@ Navigation::Navigation(const Controls &controls, QWidget *window)
     : QObject(window), m_window(window), m_web(controls.require<WebView>("Wweb")),
       m_cboURL(controls.require<ComboBox>("cboURL"))
 {
-    const auto onClick = [&](const char *name, void (Navigation::*handler)()) {
-        connect(controls.require<PictureButton>(name), &QAbstractButton::clicked, this, handler);
-    };
-    onClick("cmdback", &Navigation::cmdback_Click);
-    onClick("cmdforward", &Navigation::cmdforward_Click);
-    onClick("cmdstop", &Navigation::cmdstop_Click);
-    onClick("comstop", &Navigation::comstop_Click);
-    onClick("cmdrefresh", &Navigation::cmdrefresh_Click);
-    onClick("cmdhome", &Navigation::cmdhome_Click);
-    onClick("cmdopen", &Navigation::cmdopen_Click);
-    onClick("go", &Navigation::go_Click);
+    controls.onClick("cmdback", this, &Navigation::cmdback_Click);
+    controls.onClick("cmdforward", this, &Navigation::cmdforward_Click);
+    controls.onClick("cmdstop", this, &Navigation::cmdstop_Click);
+    controls.onClick("comstop", this, &Navigation::comstop_Click);
+    controls.onClick("cmdrefresh", this, &Navigation::cmdrefresh_Click);
+    controls.onClick("cmdhome", this, &Navigation::cmdhome_Click);
+    controls.onClick("cmdopen", this, &Navigation::cmdopen_Click);
+    controls.onClick("go", this, &Navigation::go_Click);
     connect(m_cboURL, &ComboBox::keyDown, this, &Navigation::cboURL_KeyDown);
 }
 

@@ -109,8 +109,9 @@ QStringList TestWindow::tabChain(const QString &first, bool backwards) const
         UserInput::key(m_window.get(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
         // The web engine passes the focus on only after its page has seen
-        // the key, a round trip to another process.
-        QTest::qWaitFor([focus] { return QApplication::focusWidget() != focus; }, 10000);
+        // the key, a round trip to another process. Focus that never moves
+        // shows in the chain the caller compares.
+        (void)QTest::qWaitFor([focus] { return QApplication::focusWidget() != focus; }, 10000);
     }
     return visited;
 }
