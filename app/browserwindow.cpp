@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -66,6 +67,15 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
                      [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
     const auto panel = [this](const char *name) { return m_controls.require<QWidget>(name); };
     m_controls.build(splashDesign(), panel("opening"), m_options.scheduler);
+    // The splash's captions are fixed Latin text in faces that hold every
+    // letter of it. Without merging, the font database does not have
+    // fontconfig sort every installed face for fallbacks before the splash
+    // can paint.
+    for (QLabel *label : panel("opening")->findChildren<QLabel *>()) {
+        QFont font = label->font();
+        font.setStyleStrategy(QFont::NoFontMerging);
+        label->setFont(font);
+    }
     m_controls.build(addressBookDesign(), panel("addressbox"), m_options.scheduler, &makeAddressBookControl);
     m_controls.build(WebsiteList::design(), panel("websitelist"), m_options.scheduler);
     m_controls.build(Prayers::design(), panel("prayers"), m_options.scheduler);

@@ -1,5 +1,6 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
+#include "app/fontconfigpreload.h"
 #include "app/startuplog.h"
 
 #include <QApplication>
@@ -11,12 +12,15 @@ int main(int argc, char *argv[])
     if (CommandLine::asksForInformation(argc, argv))
         CommandLine::answerInformation(argc, argv);
 
+    FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     StartupLog::mark("application");
     setUpApplication();
     StartupLog::mark("style, fonts, accessibility");
     if (!CommandLine::check(app))
         return 1;
+    fontConfig.wait();
+    StartupLog::mark("font configuration");
 
     BrowserWindow window;
     window.showBeforeTicks();
