@@ -60,22 +60,47 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     setBackColour(this, Colours::White.toQColor());
     resize(twipsToPixels(BrowserLayout::DesignWidth), twipsToPixels(BrowserLayout::DesignHeight));
 
-    // The controls: the timers that are on in the design start counting
-    // here, before the load handler runs.
+    // The splash first: its panel and captions are all the first paint
+    // shows.
     m_controls.add(this);
-    m_controls.build(browserDesign(), this, m_options.scheduler,
-                     [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
-    const auto panel = [this](const char *name) { return m_controls.require<QWidget>(name); };
-    m_controls.build(splashDesign(), panel("opening"), m_options.scheduler);
+    m_controls.build(part(browserDesign(), true), this, m_options.scheduler);
+    QWidget *opening = m_controls.require<QWidget>("opening");
+    m_controls.build(splashDesign(), opening, m_options.scheduler);
     // The splash's captions are fixed Latin text in faces that hold every
     // letter of it. Without merging, the font database does not have
     // fontconfig sort every installed face for fallbacks before the splash
     // can paint.
-    for (QLabel *label : panel("opening")->findChildren<QLabel *>()) {
+    for (QLabel *label : opening->findChildren<QLabel *>()) {
         QFont font = label->font();
         font.setStyleStrategy(QFont::NoFontMerging);
         label->setFont(font);
     }
+    StartupLog::mark("splash");
+    if (!m_options.splashFirst)
+        buildBehindSplash();
+}
+
+QList<ControlDesign> BrowserWindow::part(const QList<ControlDesign> &table, bool splashPanel)
+{
+    QList<ControlDesign> part;
+    for (const ControlDesign &d : table)
+        if ((qstrcmp(d.name, "opening") == 0) == splashPanel)
+            part.append(d);
+    return part;
+}
+
+void BrowserWindow::buildBehindSplash()
+{
+    if (m_built)
+        return;
+    m_built = true;
+
+    // The rest of the controls, under the splash: the timers that are on in
+    // the design start counting here, before the load handler runs.
+    m_controls.build(part(browserDesign(), false), this, m_options.scheduler,
+                     [this](const ControlDesign &d, QWidget *p) { return makeSpecialControl(d, p); });
+    m_controls.stack(browserDesign());
+    const auto panel = [this](const char *name) { return m_controls.require<QWidget>(name); };
     m_controls.build(addressBookDesign(), panel("addressbox"), m_options.scheduler, &makeAddressBookControl);
     m_controls.build(WebsiteList::design(), panel("websitelist"), m_options.scheduler);
     m_controls.build(Prayers::design(), panel("prayers"), m_options.scheduler);
@@ -100,6 +125,12 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
 
     startPage->Form_Load();
     StartupLog::mark("start page");
+
+    // Activated while only the splash, which takes no focus, was there,
+    // the window would keep no focus widget; give it the one activation
+    // would have.
+    if (isActiveWindow() && !focusWidget())
+        focusNextPrevChild(true);
 }
 
 BrowserWindow::~BrowserWindow() = default;
@@ -134,6 +165,7 @@ void BrowserWindow::showBeforeTicks()
             QThread::usleep(200);
     }
     logFirstPaint();
+    buildBehindSplash();
 }
 
 void BrowserWindow::logFirstPaint()
@@ -161,6 +193,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             logFirstPaint();
+            buildBehindSplash();
             m_web->startEngine();
             StartupLog::mark("web engine");
             m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
@@ -173,7 +206,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 void BrowserWindow::closeEvent(QCloseEvent *event)
 {
     // A change that cannot be written keeps the window open with its text.
-    if (!m_addressBook->writeBeforeClose()) {
+    if (m_addressBook && !m_addressBook->writeBeforeClose()) {
         event->ignore();
         return;
     }

@@ -28,6 +28,11 @@ struct BrowserOptions
     std::function<void()> quit;
     // The printer service; the system's default printer when null.
     PrintService *printService = nullptr;
+    // Builds the splash alone before the window is first on screen and the
+    // rest of the window right after, before any timer can tick, so that
+    // the splash is up sooner; the window is then shown with
+    // showBeforeTicks(). Off, the constructor builds the whole window.
+    bool splashFirst = false;
 };
 
 // The main window: builds every control of the design, makes the
@@ -57,6 +62,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The splash panel's row of the design, or every other row.
+    static QList<ControlDesign> part(const QList<ControlDesign> &table, bool splashPanel);
+    // Every control the splash covers, the controllers and the load handler.
+    void buildBehindSplash();
     QWidget *makeSpecialControl(const ControlDesign &design, QWidget *parent);
     void logFirstPaint();
 
@@ -67,4 +76,5 @@ private:
     std::unique_ptr<PrintService> m_ownPrintService;
     bool m_exposed = false;
     bool m_paintLogged = false;
+    bool m_built = false;
 };

@@ -1,6 +1,5 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
-#include "app/fontconfigpreload.h"
 #include "app/startuplog.h"
 
 #include <QApplication>
@@ -12,17 +11,16 @@ int main(int argc, char *argv[])
     if (CommandLine::asksForInformation(argc, argv))
         CommandLine::answerInformation(argc, argv);
 
-    FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     StartupLog::mark("application");
     setUpApplication();
     StartupLog::mark("style, fonts, accessibility");
     if (!CommandLine::check(app))
         return 1;
-    fontConfig.wait();
-    StartupLog::mark("font configuration");
 
-    BrowserWindow window;
+    BrowserOptions options;
+    options.splashFirst = true;
+    BrowserWindow window(options);
     window.showBeforeTicks();
     return app.exec();
 }

@@ -65,6 +65,7 @@ private slots:
     void splashTickByTick();
     void welcomeLeftOpenPastSplash();
     void splashBlocksClicksAndTab();
+    void splashInRealTime_data();
     void splashInRealTime();
     void navigationHandlers_data();
     void navigationHandlers();
@@ -334,8 +335,16 @@ void TestBrowserWindow::splashBlocksClicksAndTab()
     QVERIFY(!w.widget("opening")->isHidden());
 }
 
+void TestBrowserWindow::splashInRealTime_data()
+{
+    QTest::addColumn<bool>("splashFirst");
+    QTest::newRow("whole window at once") << false;
+    QTest::newRow("splash first, as the program") << true;
+}
+
 void TestBrowserWindow::splashInRealTime()
 {
+    QFETCH(bool, splashFirst);
     TestDataFolder data;
     data.writeStartPages("http://start.example/\r\n");
     BrowserOptions options;
@@ -350,11 +359,26 @@ void TestBrowserWindow::splashInRealTime()
         paintedFirst = shown && shown->windowHandle() && shown->windowHandle()->isExposed();
         return QString();
     });
+    options.splashFirst = splashFirst;
     QElapsedTimer clock;
     clock.start();
     BrowserWindow window(options);
     shown = &window;
+    const Controls &controls = window.controls();
+    if (splashFirst) {
+        // Nothing but the splash before its first paint.
+        QVERIFY(controls.widget("Label2"));
+        QVERIFY(!controls.widget("cmdback"));
+        QVERIFY(!web);
+    }
     window.showBeforeTicks();
+    // The whole window is there before any tick, in the designed stacking
+    // under the splash, the load handler has run, and no control is missing.
+    QCOMPARE(controls.missing(), QStringList());
+    QVERIFY(stackIndex(controls.widget("opening")) > stackIndex(controls.widget("Option8")));
+    QVERIFY(controls.widget("opening")->isAncestorOf(window.childAt(316, 226)));
+    QCOMPARE(web->calls, QStringList{"Navigate:http://start.example/"});
+    QCOMPARE(welcomes, 0);
     QTRY_VERIFY_WITH_TIMEOUT(window.controls().widget("opening")->isHidden(), 30000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 4900, qPrintable(QString::number(elapsed)));
