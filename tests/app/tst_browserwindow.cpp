@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -379,6 +380,10 @@ void TestBrowserWindow::splashInRealTime()
     QVERIFY(controls.widget("opening")->isAncestorOf(window.childAt(316, 226)));
     QCOMPARE(web->calls, QStringList{"Navigate:http://start.example/"});
     QCOMPARE(welcomes, 0);
+    // Activated as it was shown, the window has the focus where the first
+    // tab stop is, however much of it there was then.
+    QVERIFY(window.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), controls.widget("cmdforward"));
     QTRY_VERIFY_WITH_TIMEOUT(window.controls().widget("opening")->isHidden(), 30000);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 4900, qPrintable(QString::number(elapsed)));
