@@ -53,6 +53,7 @@ public:
     // Shows the window and waits, letting no timer tick, until it is on
     // screen (or a second has passed): the splash is painted before the
     // welcome box, or anything else the timers bring, comes up over it.
+    // Then builds what the splash covers, if that is not built yet.
     void showBeforeTicks();
 
 protected:
