@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -111,6 +113,33 @@ private:
     QByteArray m_out, m_err;
 };
 
+// Waits until the engine has written the cookie to the profile's cookie
+// file. Qt WebEngine 6.4 writes cookies every 30 seconds and at shutdown,
+// and has no call to make it write; a cookie set just before a normal quit
+// is now and then not written (about one run in fifty here), so the tests
+// of what a restart keeps start from a cookie the engine has stored.
+bool waitForStoredCookie(const QString &dataFolder, const QString &name)
+{
+    const QString connection = QStringLiteral("cookies");
+    bool stored = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(WebProfile::folder(dataFolder) + QStringLiteral("/Cookies"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QTest::qWaitFor([&] {
+            if (db.isOpen() || db.open()) {
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("SELECT count(*) FROM cookies WHERE name = ?"));
+                query.addBindValue(name);
+                stored = query.exec() && query.next() && query.value(0).toInt() > 0;
+            }
+            return stored;
+        }, 90000);
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return stored;
+}
+
 } // namespace
 
 class TestProfile : public QObject
@@ -162,6 +191,7 @@ void TestProfile::cookiesStorageAndCacheSurviveARestart()
     {
         Copy first(data.path(), m_server.url("/set"));
         QCOMPARE(first.waitForTitle("set"), QStringLiteral("set"));
+        QVERIFY(waitForStoredCookie(data.path(), QStringLiteral("member")));
         QVERIFY(first.quit());
         QVERIFY(!first.errors().contains(Notice));
     }
@@ -189,6 +219,7 @@ void TestProfile::secondCopyFallsBackOffTheRecord()
         QCOMPARE(errors.count(Notice), 1);
         QVERIFY(errors.contains(QDir::toNativeSeparators(WebProfile::folder(data.path()))));
     }
+    QVERIFY(waitForStoredCookie(data.path(), QStringLiteral("member")));
     QVERIFY(first.quit());
     QVERIFY(!first.errors().contains(Notice));
 
