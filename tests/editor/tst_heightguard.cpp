@@ -339,20 +339,25 @@ void TestHeightGuard::typingAtTheLimitIsRefused()
 }
 
 // Text an input method gives: taken where it fits, refused at the limit.
+// The platform's input context hands its commit to the focus object, not
+// through the window, so the test does the same.
 void TestHeightGuard::inputMethodTextAtTheLimitIsRefused()
 {
     QTextDocument *doc = m_editor->document();
     const qreal height = fillToTheLimit();
+    m_editor->activateWindow();
+    m_editor->setFocus();
+    QTRY_COMPARE(QGuiApplication::focusObject(), m_editor.get());
     QInputMethodEvent longText(QString(), {});
     longText.setCommitString(QStringLiteral(" and the peace of God, which passeth all understanding"));
-    QApplication::sendEvent(m_editor.get(), &longText);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &longText);
     QCOMPARE(m_messages, QStringList{RichTextBox::TooTallText});
     QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Amen")));
     QCOMPARE(doc->documentLayout()->documentSize().height(), height);
 
     QInputMethodEvent shortText(QString(), {});
     shortText.setCommitString(QStringLiteral("!"));
-    QApplication::sendEvent(m_editor.get(), &shortText);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &shortText);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Amen!")));
 }
