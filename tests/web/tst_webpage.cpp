@@ -63,6 +63,12 @@ Dialogs::Responder stoppingWhenOffered(QList<Dialogs::Request> &asked)
     };
 }
 
+// Ends the page's render process as a crash would.
+void killRenderer(QWebEngineView *view)
+{
+    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+}
+
 } // namespace
 
 class TestWebPage : public QObject
@@ -98,6 +104,9 @@ private slots:
 
 private:
     QWebEngineView *load(const QString &path, const QString &title);
+    // Kills the page's render process and waits for the one reload that
+    // brings the page back.
+    void crashAndWaitForReload(QWebEngineView *view, const QString &path, const QString &title);
 
     PageServer m_server;
     EngineWebView *m_web = nullptr;
@@ -192,6 +201,15 @@ QWebEngineView *TestWebPage::load(const QString &path, const QString &title)
     QWebEngineView *view = m_web->engineView();
     [&] { QTRY_COMPARE_WITH_TIMEOUT(view->title(), title, 30000); }();
     return view;
+}
+
+void TestWebPage::crashAndWaitForReload(QWebEngineView *view, const QString &path, const QString &title)
+{
+    const int hits = m_server.hits(path);
+    killRenderer(view);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits(path) == hits + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), title, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
 }
 
 void TestWebPage::windowsAskedForOpenInTheView_data()
@@ -395,15 +413,12 @@ void TestWebPage::permissionsAreDenied()
 void TestWebPage::crashedPageLoadsAgainThenStops()
 {
     QWebEngineView *view = load("/a", "A");
-    const int hits = m_server.hits("/a");
-
-    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/a") == hits + 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+    crashAndWaitForReload(view, "/a", "A");
+    if (QTest::currentTestFailed())
+        return;
 
     // Failing again at once: a plain page that says so, with the address.
-    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    killRenderer(view);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
     const QString text = PageScript::evaluate(view, "document.body.innerText").toString();
     QVERIFY2(text.contains(m_server.url("/a").toString()), qPrintable(text));
@@ -626,13 +641,12 @@ void TestWebPage::slowCrashesStopToo()
 {
     QWebEngineView *view = load("/a", "A");
     const int hits = m_server.hits("/a");
-    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/a") == hits + 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+    crashAndWaitForReload(view, "/a", "A");
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::qWait(11000); // longer than any "at once"
-    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    killRenderer(view);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
     QCOMPARE(m_server.hits("/a"), hits + 1);
 
@@ -640,7 +654,7 @@ void TestWebPage::slowCrashesStopToo()
     const int hitsB = m_server.hits("/b");
     load("/b", "B");
     QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
-    ::kill(pid_t(view->page()->renderProcessPid()), SIGKILL);
+    killRenderer(view);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/b") == hitsB + 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
 }
