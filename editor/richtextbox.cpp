@@ -124,6 +124,14 @@ bool RichTextBox::guardedEdit(const std::function<void()> &change, const std::fu
     return false;
 }
 
+std::function<std::pair<int, int>()> RichTextBox::changedFrom(int start) const
+{
+    return [this, start] {
+        const int after = textCursor().position();
+        return std::pair(std::min(start, after), std::max(start, after));
+    };
+}
+
 namespace {
 
 // The text a key press types, as Qt's text control would type it; empty
@@ -171,10 +179,7 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     }
-    guardedEdit([&] { QTextEdit::keyPressEvent(event); }, [this, start] {
-        const int after = textCursor().position();
-        return std::pair(std::min(start, after), std::max(start, after));
-    });
+    guardedEdit([&] { QTextEdit::keyPressEvent(event); }, changedFrom(start));
     event->accept();
     ensureCursorVisible();
 }
@@ -186,10 +191,7 @@ void RichTextBox::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     const int start = textCursor().selectionStart() + std::min(0, event->replacementStart());
-    guardedEdit([&] { QTextEdit::inputMethodEvent(event); }, [this, start] {
-        const int after = textCursor().position();
-        return std::pair(std::min(start, after), std::max(start, after));
-    });
+    guardedEdit([&] { QTextEdit::inputMethodEvent(event); }, changedFrom(start));
     event->accept();
 }
 

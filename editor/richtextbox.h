@@ -51,4 +51,7 @@ private:
     bool guardedEdit(const std::function<void()> &change, const std::function<std::pair<int, int>()> &changed);
     qreal guardWidth() const;
     qreal guardSlack(qreal height) const;
+    // For guardedEdit: the range an edit that began at `start` changed, up
+    // to where it left the cursor.
+    std::function<std::pair<int, int>()> changedFrom(int start) const;
 };
