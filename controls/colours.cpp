@@ -25,34 +25,37 @@ QColor roleColour(ColourRole role)
 
 namespace {
 
-// A text field paints its background and text in the roles of a field,
-// anything else in the window's roles, and a button its face in the
-// button's roles as well. The button roles stay off the window itself:
-// its children inherit what it sets, and its background must reach no
-// button face or scroll bar inside it.
-bool isTextField(const QWidget *widget)
+enum class Part { Back, Fore };
+
+// The roles a widget paints its background or its text in, the one it is
+// read from first. A text field paints in the roles of a field, anything
+// else in the window's roles, and a button its face in the button's roles
+// as well. The button roles stay off the window itself: its children
+// inherit what it sets, and its background must reach no button face or
+// scroll bar inside it.
+QList<QPalette::ColorRole> rolesOf(const QWidget *widget, Part part)
 {
-    return qobject_cast<const QAbstractScrollArea *>(widget);
+    const bool back = part == Part::Back;
+    if (qobject_cast<const QAbstractScrollArea *>(widget))
+        return {back ? QPalette::Base : QPalette::Text};
+    if (qobject_cast<const QAbstractButton *>(widget))
+        return {back ? QPalette::Window : QPalette::WindowText, back ? QPalette::Button : QPalette::ButtonText};
+    return {back ? QPalette::Window : QPalette::WindowText};
 }
 
-bool isButton(const QWidget *widget)
+void setColour(QWidget *widget, Part part, const QColor &colour)
 {
-    return qobject_cast<const QAbstractButton *>(widget);
+    QPalette p = widget->palette();
+    for (const QPalette::ColorRole role : rolesOf(widget, part))
+        p.setColor(role, colour);
+    widget->setPalette(p);
 }
 
 }
 
 void setBackColour(QWidget *widget, const QColor &colour)
 {
-    QPalette p = widget->palette();
-    if (isTextField(widget)) {
-        p.setColor(QPalette::Base, colour);
-    } else {
-        p.setColor(QPalette::Window, colour);
-        if (isButton(widget))
-            p.setColor(QPalette::Button, colour);
-    }
-    widget->setPalette(p);
+    setColour(widget, Part::Back, colour);
 }
 
 void setForeColour(QWidget *widget, const QColor &colour)
@@ -60,23 +63,15 @@ void setForeColour(QWidget *widget, const QColor &colour)
     // The directory repaints its links on every move of the pointer.
     if (colour == foreColour(widget))
         return;
-    QPalette p = widget->palette();
-    if (isTextField(widget)) {
-        p.setColor(QPalette::Text, colour);
-    } else {
-        p.setColor(QPalette::WindowText, colour);
-        if (isButton(widget))
-            p.setColor(QPalette::ButtonText, colour);
-    }
-    widget->setPalette(p);
+    setColour(widget, Part::Fore, colour);
 }
 
 QColor backColour(const QWidget *widget)
 {
-    return widget->palette().color(isTextField(widget) ? QPalette::Base : QPalette::Window);
+    return widget->palette().color(rolesOf(widget, Part::Back).first());
 }
 
 QColor foreColour(const QWidget *widget)
 {
-    return widget->palette().color(isTextField(widget) ? QPalette::Text : QPalette::WindowText);
+    return widget->palette().color(rolesOf(widget, Part::Fore).first());
 }
