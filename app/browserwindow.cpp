@@ -76,8 +76,14 @@ BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
         label->setFont(font);
     }
     StartupLog::mark("splash");
-    if (!m_options.splashFirst)
+    if (!m_options.splashFirst) {
         buildBehindSplash();
+        return;
+    }
+    // The load handler maximises the window before it is first shown. Shown
+    // before that handler runs, the window takes its state now, so that a
+    // window manager maps it once, maximised, and the first paint is of that.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QList<ControlDesign> BrowserWindow::part(const QList<ControlDesign> &table, bool splashPanel)

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -365,6 +367,13 @@ void TestBrowserWindow::splashInRealTime()
     clock.start();
     BrowserWindow window(options);
     shown = &window;
+    // The state the window has when it is first shown is the one a window
+    // manager maps it with.
+    std::optional<Qt::WindowStates> stateAtFirstShow;
+    EventWatch firstShow(&window, QEvent::Show, [&] {
+        if (!stateAtFirstShow)
+            stateAtFirstShow = window.windowState();
+    });
     const Controls &controls = window.controls();
     if (splashFirst) {
         // Nothing but the splash before its first paint.
@@ -373,6 +382,8 @@ void TestBrowserWindow::splashInRealTime()
         QVERIFY(!web);
     }
     window.showBeforeTicks();
+    QVERIFY(stateAtFirstShow);
+    QCOMPARE(*stateAtFirstShow & Qt::WindowMaximized, Qt::WindowMaximized);
     // The whole window is there before any tick, in the designed stacking
     // under the splash, the load handler has run, and no control is missing.
     QCOMPARE(controls.missing(), QStringList());

@@ -2,8 +2,10 @@
 
 #include "controls/webview.h"
 
+#include <QEvent>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 // A web view that only records which operation was called, with which
 // string, for tests of the handlers' own logic.
@@ -42,6 +44,28 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Calls a function each time the object receives an event of the type,
+// before the object handles it.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> onEvent)
+        : m_type(type), m_onEvent(std::move(onEvent))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_onEvent();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_onEvent;
 };
 
 // Sets up the application as the program does; call from initTestCase().
