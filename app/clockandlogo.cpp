@@ -10,6 +10,10 @@
 
 #include <QDateTime>
 
+namespace {
+constexpr qint64 MsPerSecond = 1000;
+}
+
 ClockAndLogo::ClockAndLogo(const Controls &controls, std::function<void()> quit)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
       m_label1(controls.require<Label>("label1")), m_ovx0(controls.require<Image>("ovx0")),
@@ -34,18 +38,23 @@ void ClockAndLogo::cmdtime_Click()
 
 void ClockAndLogo::Timer1_Timer()
 {
-    // Runs many times a second, and the text changes once a second: only
-    // then is it formatted and set, so nothing else is done or repainted.
-    // The second is read from the system clock alone, because local time
-    // makes the C library look at the time zone file on every call; zone
-    // offsets are whole seconds, so both seconds turn over together.
+    // The text changes once a second: only then is it formatted and set, so
+    // nothing else is done or repainted. The second is read from the system
+    // clock alone, because local time makes the C library look at the time
+    // zone file on every call; zone offsets are whole seconds, so both
+    // seconds turn over together.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = now / 1000;
+    const qint64 second = now / MsPerSecond;
     if (second != m_clockSecond) {
         m_clockSecond = second;
         m_label1->setText(longTimeText(QDateTime::fromMSecsSinceEpoch(now).time()));
     }
     m_timer2->setEnabled(true);
+    // Until the second turns over, a tick would set the same text and
+    // switch on Timer2, which stays on once on: the next tick that can
+    // change anything is the one at the turn, and the program need not wake
+    // before it.
+    m_timer1->deferNextTick(int(MsPerSecond - now % MsPerSecond));
 }
 
 void ClockAndLogo::Timer2_Timer()

@@ -1,5 +1,7 @@
 #include "controls/timer.h"
 
+#include <utility>
+
 Timer::Timer(const QString &name, int intervalMs, bool enabled, QObject *parent, TimerScheduler *scheduler)
     : QObject(parent), m_scheduler(scheduler), m_interval(intervalMs)
 {
@@ -31,12 +33,23 @@ void Timer::setInterval(int intervalMs)
     if (intervalMs == m_interval)
         return;
     m_interval = intervalMs;
+    m_deferMs = 0;
     if (m_enabled)
         arm();
 }
 
+void Timer::deferNextTick(int ms)
+{
+    if (!m_enabled || ms <= effectiveInterval())
+        return;
+    m_deferMs = ms;
+    arm();
+}
+
 void Timer::tick()
 {
+    if (std::exchange(m_deferMs, 0) > 0 && m_enabled && !m_scheduler)
+        m_real.start(effectiveInterval()); // back to the interval after a deferred tick
     if (!m_enabled || m_inTick)
         return;
     m_inTick = true;
@@ -49,11 +62,12 @@ void Timer::arm()
     if (m_scheduler)
         m_scheduler->arm(this);
     else
-        m_real.start(effectiveInterval());
+        m_real.start(nextDelay());
 }
 
 void Timer::disarm()
 {
+    m_deferMs = 0;
     if (m_scheduler)
         m_scheduler->disarm(this);
     else

@@ -40,6 +40,15 @@ public:
     void setInterval(int intervalMs);
     int effectiveInterval() const { return qMax(m_interval, FloorMs); }
     bool isInTick() const { return m_inTick; }
+    // How long from now the next tick falls due when the timer is armed.
+    int nextDelay() const { return qMax(m_deferMs, effectiveInterval()); }
+
+    // Lets the next tick come this much later than its interval, for a
+    // handler that knows that the ticks before then would change nothing
+    // (a clock whose text turns over once a second). The interval and the
+    // on/off state are unchanged; after that tick the count runs on at the
+    // interval. Does nothing while the timer is off.
+    void deferNextTick(int ms);
 
     // One tick falling due: runs the handler unless the timer is off or its
     // previous tick is still running.
@@ -55,6 +64,7 @@ private:
     TimerScheduler *m_scheduler;
     QTimer m_real;
     int m_interval;
+    int m_deferMs = 0;
     bool m_enabled = false;
     bool m_inTick = false;
 };

@@ -240,6 +240,21 @@ void TestClockAndLogo::clockAndLogoInRealTime()
     UserInput::click(c.widget("cmdtime"));
     auto *label1 = c.get<Label>("label1");
     QTRY_VERIFY_WITH_TIMEOUT(!label1->text().isEmpty(), 10000);
+    // The text keeps up with the seconds: it is the current time, or the
+    // one a second before just after the turn.
+    int turns = 0;
+    QString last = label1->text();
+    clock.restart();
+    while (clock.elapsed() < 3500) {
+        QTest::qWait(10);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString text = label1->text();
+        turns += text != last;
+        last = text;
+        if (text != longTimeText(now.time()))
+            QVERIFY2(text == longTimeText(now.addMSecs(-500).time()), qPrintable(text + " at " + now.toString()));
+    }
+    QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
     QTRY_VERIFY_WITH_TIMEOUT(label1->isHidden(), 15000);
 }
 

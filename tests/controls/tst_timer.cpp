@@ -13,7 +13,9 @@ private slots:
     void switchingOnKeepsOrStartsCount();
     void shortIntervalsTickAtTheFloor();
     void tickIsNotReentered();
+    void deferredTickThenTheInterval();
     void realTimeModalTickKeepsOthersTicking();
+    void realTimeDeferredTick();
 };
 
 void TestTimer::switchingOnKeepsOrStartsCount()
@@ -76,6 +78,31 @@ void TestTimer::tickIsNotReentered()
     QCOMPARE(slowTicks, 2);
 }
 
+void TestTimer::deferredTickThenTheInterval()
+{
+    ManualTimerScheduler clock;
+    QObject owner;
+    Timer timer(QStringLiteral("T"), 100, true, &owner, &clock);
+    QList<qint64> ticks;
+    connect(&timer, &Timer::timer, &owner, [&] { ticks << clock.now(); });
+
+    clock.advanceTo(100);
+    timer.deferNextTick(350);
+    timer.deferNextTick(50); // no sooner than the interval: changes nothing
+    timer.setEnabled(true); // on already: the deferred count runs on
+    clock.advanceTo(700);
+    QCOMPARE(ticks, (QList<qint64>{100, 450, 550, 650}));
+    QCOMPARE(timer.interval(), 100);
+
+    // Off and on again: a new count at the interval, the deferral gone.
+    timer.deferNextTick(1000);
+    timer.setEnabled(false);
+    timer.deferNextTick(1000); // off: nothing to defer
+    timer.setEnabled(true);
+    clock.advanceTo(900);
+    QCOMPARE(ticks, (QList<qint64>{100, 450, 550, 650, 800, 900}));
+}
+
 void TestTimer::realTimeModalTickKeepsOthersTicking()
 {
     QObject owner;
@@ -96,6 +123,24 @@ void TestTimer::realTimeModalTickKeepsOthersTicking()
     QTRY_VERIFY_WITH_TIMEOUT(!modal.isEnabled(), 20000);
     QCOMPARE(modalTicks, 1);
     QVERIFY2(otherTicks >= 3, qPrintable(QString::number(otherTicks)));
+}
+
+void TestTimer::realTimeDeferredTick()
+{
+    QObject owner;
+    Timer timer(QStringLiteral("T"), 1, true, &owner);
+    QElapsedTimer elapsed;
+    QList<qint64> ticks;
+    connect(&timer, &Timer::timer, &owner, [&] {
+        ticks << elapsed.elapsed();
+        if (ticks.size() == 1)
+            timer.deferNextTick(600);
+    });
+    elapsed.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 20000);
+    // Not before its time, and the interval again after it.
+    QVERIFY2(ticks[1] - ticks[0] >= 590, qPrintable(QString::number(ticks[1] - ticks[0])));
+    QVERIFY2(ticks[2] - ticks[1] < 590, qPrintable(QString::number(ticks[2] - ticks[1])));
 }
 
 QTEST_MAIN(TestTimer)

@@ -2,7 +2,7 @@
 
 void ManualTimerScheduler::arm(Timer *timer)
 {
-    m_due.insert(timer, Due{m_now + timer->effectiveInterval(), m_order++});
+    m_due.insert(timer, Due{m_now + timer->nextDelay(), m_order++});
 }
 
 void ManualTimerScheduler::disarm(Timer *timer)
