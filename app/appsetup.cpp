@@ -19,6 +19,24 @@ void setApplicationIdentity()
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVEXA_APP_ID));
 }
 
+void chooseDrawing()
+{
+    // Nothing in the program draws with OpenGL (the web view goes through
+    // Qt Quick's software renderer, the engine runs with OpenGL off). Qt's
+    // GLX integration would still have the engine's start load Mesa and its
+    // compiler to ask whether OpenGL may run on threads: 14 MB and some
+    // start-up time for an answer nobody uses.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The window repaints small areas of a fixed layout (the blinking logo,
+    // the clock, the web view of the design's size). Through shared memory
+    // each repaint of an area just sent waits on a round trip to the X
+    // server first, three wake-ups for every blink of the logo; sent over
+    // the connection, a repaint is one write.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void setUpApplication()
 {
     setApplicationIdentity();

@@ -7,6 +7,11 @@ class QCoreApplication;
 // its menu entry. Needs no application object.
 void setApplicationIdentity();
 
+// How the program draws, chosen before the application object is made (the
+// window system connection reads it then). The user's environment decides
+// where it says otherwise.
+void chooseDrawing();
+
 // What the program sets up once, right after creating the application
 // object: its identity, the classic widget style, the font substitutes and
 // the accessibility of the control kinds. The tests do the same, so they

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     if (CommandLine::asksForInformation(argc, argv))
         CommandLine::answerInformation(argc, argv);
 
+    chooseDrawing();
     QApplication app(argc, argv);
     StartupLog::mark("application");
     setUpApplication();

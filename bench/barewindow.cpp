@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 #ifdef WITH_WEB_ENGINE
 #include <QWebEngineProfile>
@@ -11,7 +12,10 @@
 // engine libraries linked in but not started, so that the difference is
 // their load time, and a third time showing text in the sizes and weights
 // of the browser's splash, so that the difference is what drawing any text
-// costs a Qt program (the font configuration, font files, glyphs).
+// costs a Qt program (the font configuration, font files, glyphs). A fourth
+// build swaps two 72 x 72 pictures in the rhythm of the browser's blinking
+// logo (100 ms one, 200 ms the other) by hiding one and showing the other:
+// the floor at rest for any Qt Widgets window that blinks so.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -36,6 +40,23 @@ int main(int argc, char *argv[])
         label->setFont(font);
         label->move(c.x, c.y);
     }
+#endif
+#ifdef WITH_BLINK
+    QImage first(72, 72, QImage::Format_RGB32), second(72, 72, QImage::Format_RGB32);
+    first.fill(Qt::cyan);
+    second.fill(Qt::blue);
+    auto *shown = new QLabel(&window), *hidden = new QLabel(&window);
+    shown->setPixmap(QPixmap::fromImage(first));
+    hidden->setPixmap(QPixmap::fromImage(second));
+    hidden->hide();
+    auto *blink = new QTimer(&window);
+    blink->setTimerType(Qt::PreciseTimer);
+    QObject::connect(blink, &QTimer::timeout, &window, [=] {
+        shown->setVisible(!shown->isVisible());
+        hidden->setVisible(!hidden->isVisible());
+        blink->start(shown->isVisible() ? 100 : 200);
+    });
+    blink->start(100);
 #endif
     app.installEventFilter(new FirstPaintReporter(&app));
     window.show();

@@ -1,12 +1,14 @@
 // Start-up benchmark: time from process start to the first paint of the
-// window, CPU use during and after the splash, and the unique memory of the
-// whole process tree beside a minimal Qt WebEngine browser on the same page.
+// window; CPU and wake-ups during the splash, at rest, with the clock and in
+// the word processor; the unique memory of the whole process tree; each
+// beside a minimal Qt WebEngine browser on the same page.
 #include "support/processtree.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -22,29 +24,6 @@ namespace {
 QList<qint64> processTree(qint64 root)
 {
     return QList<qint64>{root} + ProcessTree::descendants(root);
-}
-
-qint64 treeCpuTicks(qint64 root)
-{
-    qint64 ticks = 0;
-    for (qint64 pid : processTree(root))
-        ticks += ProcessTree::cpuTicks(pid);
-    return ticks;
-}
-
-// Unique (private) memory of the tree, in KiB.
-qint64 treeUniqueKiB(qint64 root)
-{
-    qint64 kib = 0;
-    for (qint64 pid : processTree(root)) {
-        QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
-                kib += line.simplified().split(' ').value(1).toLongLong();
-    }
-    return kib;
 }
 
 void stop(QProcess &process)
@@ -175,25 +154,120 @@ void waitUntil(const QElapsedTimer &since, qint64 ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-double cpuPercent(qint64 pid, int fromMs, int toMs, const QElapsedTimer &since)
+// What the threads of a process tree have done so far: run time (ns) and
+// how often each was switched to, per thread.
+struct ThreadTotals
 {
-    const double hz = double(sysconf(_SC_CLK_TCK));
+    qint64 runNs = 0;
+    qint64 switches = 0;
+};
+using TreeActivity = QHash<QString, ThreadTotals>; // "pid/tid"
+
+TreeActivity treeActivity(qint64 root)
+{
+    TreeActivity activity;
+    for (qint64 pid : processTree(root)) {
+        const QString task = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString &tid : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile sched(task + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+            QFile status(task + QLatin1Char('/') + tid + QStringLiteral("/status"));
+            if (!sched.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+                continue;
+            ThreadTotals t;
+            t.runNs = sched.readAll().split(' ').value(0).toLongLong();
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.contains("ctxt_switches:"))
+                    t.switches += line.simplified().split(' ').value(1).toLongLong();
+            activity.insert(QString::number(pid) + QLatin1Char('/') + tid, t);
+        }
+    }
+    return activity;
+}
+
+// Share of one core (%) and wake-ups (switches to a thread) per second of
+// the whole tree between the two times; a thread that ended in between is
+// left out, one that began counts from its start.
+struct Rest
+{
+    double cpuPercent = -1;
+    double wakeups = -1;
+};
+
+Rest restBetween(qint64 pid, qint64 fromMs, qint64 toMs, const QElapsedTimer &since)
+{
     waitUntil(since, fromMs);
-    const qint64 t0 = treeCpuTicks(pid);
+    const TreeActivity before = treeActivity(pid);
     const qint64 w0 = since.elapsed();
     waitUntil(since, toMs);
-    const qint64 t1 = treeCpuTicks(pid);
-    const qint64 w1 = since.elapsed();
-    return 100.0 * (t1 - t0) / hz / ((w1 - w0) / 1000.0);
+    const TreeActivity after = treeActivity(pid);
+    const double seconds = (since.elapsed() - w0) / 1000.0;
+    qint64 runNs = 0, switches = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const ThreadTotals then = before.value(it.key());
+        runNs += it->runNs - then.runNs;
+        switches += it->switches - then.switches;
+    }
+    return {100.0 * runNs / 1e9 / seconds, switches / seconds};
 }
+
+// Unique (private) memory of each process of the tree, in KiB, named by the
+// kind the web engine gives it (the first is the program itself).
+QList<QPair<QString, qint64>> uniqueKiBByProcess(qint64 root)
+{
+    QList<QPair<QString, qint64>> result;
+    for (qint64 pid : processTree(root)) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        qint64 kib = 0;
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                kib += line.simplified().split(' ').value(1).toLongLong();
+        QString kind = pid == root ? QStringLiteral("program") : QStringLiteral("engine process");
+        for (const QByteArray &arg : cmdline.readAll().split('\0'))
+            if (arg.startsWith("--type="))
+                kind = QString::fromLatin1(arg.mid(7));
+        result.append({kind, kib});
+    }
+    return result;
+}
+
+qint64 totalKiB(const QList<QPair<QString, qint64>> &processes)
+{
+    qint64 kib = 0;
+    for (const auto &p : processes)
+        kib += p.second;
+    return kib;
+}
+
+QString describe(const QList<QPair<QString, qint64>> &processes)
+{
+    QStringList parts;
+    for (const auto &[kind, kib] : processes)
+        parts << QStringLiteral("%1 %2").arg(kind).arg(kib / 1024.0, 0, 'f', 1);
+    return parts.join(QStringLiteral(", "));
+}
+
+void xdotool(const QStringList &args)
+{
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// Where the pointer rests: off the window (beyond its unmaximised size, at
+// the far corner of the benchmark's screen), or on the page.
+void pointerOffWindow() { xdotool({"mousemove", "1023", "767"}); }
+void pointerOnPage() { xdotool({"mousemove", "320", "230"}); }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: %s BROWSER BAREWINDOW BAREWINDOW_TEXT BAREWINDOW_LINKED MINIBROWSER [RUNS]\n",
+    if (argc < 7) {
+        std::fprintf(stderr,
+                     "usage: %s BROWSER BAREWINDOW BAREWINDOW_TEXT BAREWINDOW_LINKED MINIBROWSER BAREWINDOW_BLINK "
+                     "[RUNS [REST_RUNS]]\n",
                      argv[0]);
         return 2;
     }
@@ -202,7 +276,8 @@ int main(int argc, char *argv[])
     const QString bareText = QString::fromLocal8Bit(argv[3]);
     const QString bareLinked = QString::fromLocal8Bit(argv[4]);
     const QString mini = QString::fromLocal8Bit(argv[5]);
-    const int runs = argc > 6 ? atoi(argv[6]) : 9;
+    const QString bareBlink = QString::fromLocal8Bit(argv[6]);
+    const int runs = argc > 7 ? atoi(argv[7]) : 9;
 
     // One local page, the start page of the browser and the page of the
     // minimal browser.
@@ -255,44 +330,99 @@ int main(int argc, char *argv[])
         pageTimes << pageShownMs(browser, env, server);
     std::printf("Start page shown, median of %d starts (ms): %.1f\n", runs, median(pageTimes));
 
-    // CPU and memory of one run of the browser on the local page.
-    QProcess process;
-    process.setProcessEnvironment(env);
-    QElapsedTimer since;
-    since.start();
-    process.start(browser, {});
-    process.waitForStarted();
-    const qint64 pid = process.processId();
-    const double splashCpu = cpuPercent(pid, 500, 4900, since);
-    const double idleCpu = cpuPercent(pid, 6000, 16000, since);
-    const qint64 browserKiB = treeUniqueKiB(pid);
-
-    // Real clicks on a virtual display: close the welcome box, press "Time",
-    // then switch to the word processor (the window lies at the top left).
-    auto xdotool = [](const QStringList &args) { QProcess::execute(QStringLiteral("xdotool"), args); };
-    xdotool({"key", "Return"});
-    waitUntil(since, since.elapsed() + 300);
-    xdotool({"mousemove", "436", "28", "click", "1"});
-    const double clockCpu = cpuPercent(pid, 17000, 27000, since);
-    xdotool({"mousemove", "250", "390", "click", "1"});
-    const double wordCpu = cpuPercent(pid, 28000, 38000, since);
-    stop(process);
-    std::printf("CPU of the process tree (%% of one core):\n  during the splash (0.5-4.9 s) %.2f\n"
-                "  after the splash, idle (6-16 s) %.2f\n  with the clock running (10 s) %.2f\n"
-                "  in word processor mode, clock running (10 s) %.2f\n",
-                splashCpu, idleCpu, clockCpu, wordCpu);
-
-    QProcess miniProcess;
-    miniProcess.setProcessEnvironment(env);
-    QElapsedTimer miniSince;
-    miniSince.start();
-    miniProcess.start(mini, {pageUrl});
-    miniProcess.waitForStarted();
-    waitUntil(miniSince, 16000);
-    const qint64 miniKiB = treeUniqueKiB(miniProcess.processId());
-    stop(miniProcess);
-    std::printf("Unique memory of the process tree with the page loaded (MiB):\n"
-                "  minimal Qt WebEngine browser %.1f\n  Orvexa's Christian Webbrowser %.1f  (%+.1f %%)\n",
-                miniKiB / 1024.0, browserKiB / 1024.0, 100.0 * (browserKiB - miniKiB) / qMax<qint64>(1, miniKiB));
+    // At rest, in turns with the minimal browser on the same page: each
+    // run starts the program, closes the welcome box and waits until the
+    // page has loaded and the engine has settled.
+    struct RunFigures
+    {
+        QList<double> splashCpu, restCpu, restWake, pointerCpu, pointerWake, clockCpu, clockWake, wordCpu, wordWake,
+            memory;
+        QList<QPair<QString, qint64>> processes; // of the last run
+        int pagesShown = 0;
+    };
+    RunFigures ours, minimal, blinkFloor;
+    const int restRuns = argc > 8 ? atoi(argv[8]) : 5;
+    constexpr qint64 RestFrom = 12000, RestTo = 27000, PointerTo = 37000;
+    for (int i = 0; i < restRuns; ++i) {
+        for (RunFigures *figures : {&minimal, &blinkFloor, &ours}) {
+            server.reset();
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.setStandardErrorFile(QProcess::nullDevice());
+            QElapsedTimer since;
+            since.start();
+            if (figures == &ours)
+                process.start(browser, {});
+            else if (figures == &minimal)
+                process.start(mini, {pageUrl});
+            else
+                process.start(bareBlink, {});
+            process.waitForStarted();
+            const qint64 pid = process.processId();
+            if (figures == &ours)
+                figures->splashCpu << restBetween(pid, 500, 4900, since).cpuPercent;
+            waitUntil(since, 6000);
+            xdotool({"key", "Return"}); // the welcome box, where there is one
+            pointerOffWindow();
+            Rest rest = restBetween(pid, RestFrom, RestTo, since);
+            figures->restCpu << rest.cpuPercent;
+            figures->restWake << rest.wakeups;
+            figures->processes = uniqueKiBByProcess(pid);
+            figures->memory << totalKiB(figures->processes) / 1024.0;
+            figures->pagesShown += server.shown();
+            pointerOnPage();
+            rest = restBetween(pid, RestTo + 1000, PointerTo, since);
+            figures->pointerCpu << rest.cpuPercent;
+            figures->pointerWake << rest.wakeups;
+            if (figures == &ours) {
+                // The clock and the word processor, the pointer off the
+                // window after each click (the window lies at the top left).
+                xdotool({"mousemove", "436", "28", "click", "1"});
+                pointerOffWindow();
+                rest = restBetween(pid, PointerTo + 1000, PointerTo + 11000, since);
+                figures->clockCpu << rest.cpuPercent;
+                figures->clockWake << rest.wakeups;
+                xdotool({"mousemove", "250", "390", "click", "1"});
+                pointerOffWindow();
+                rest = restBetween(pid, PointerTo + 12000, PointerTo + 22000, since);
+                figures->wordCpu << rest.cpuPercent;
+                figures->wordWake << rest.wakeups;
+            }
+            stop(process);
+        }
+    }
+    std::printf("At rest, median of %d runs taken in turns (%% of one core, wake-ups a second, whole process tree;\n"
+                "page loaded, welcome box closed, %.0f-%.0f s after start):\n",
+                restRuns, RestFrom / 1000.0, RestTo / 1000.0);
+    std::printf("  %-45s %6s %8s   %s\n", "", "cpu", "wake-ups", "pointer resting on the page");
+    const auto restRow = [](const char *name, const RunFigures &f) {
+        std::printf("  %-45s %6.2f %8.1f   %6.2f %8.1f\n", name, median(f.restCpu), median(f.restWake),
+                    median(f.pointerCpu), median(f.pointerWake));
+    };
+    restRow("bare window blinking as the logo (floor)", blinkFloor);
+    restRow("minimal Qt WebEngine browser", minimal);
+    restRow("Orvexa's Christian Webbrowser", ours);
+    std::printf("  the minimal browser showed its page in %d of %d runs, Orvexa in %d of %d\n", minimal.pagesShown,
+                restRuns, ours.pagesShown, restRuns);
+    std::printf("Orvexa, pointer off the window (%% of one core, wake-ups a second):\n"
+                "  during the splash (0.5-4.9 s) %.2f\n  clock running (10 s) %.2f %.1f\n"
+                "  word processor mode, clock running (10 s) %.2f %.1f\n",
+                median(ours.splashCpu), median(ours.clockCpu), median(ours.clockWake), median(ours.wordCpu),
+                median(ours.wordWake));
+    const double ourMemory = median(ours.memory), miniMemory = median(minimal.memory);
+    std::printf("Unique memory of the process tree with the page loaded, median (MiB):\n"
+                "  minimal Qt WebEngine browser %.1f  (last run: %s)\n"
+                "  Orvexa's Christian Webbrowser %.1f  (last run: %s)\n  Orvexa / minimal: %.2f\n",
+                miniMemory, qPrintable(describe(minimal.processes)), ourMemory, qPrintable(describe(ours.processes)),
+                ourMemory / miniMemory);
+    const double paintRatio = browserMs / floor;
+    const auto mark = [](bool met) { return met ? "met" : "NOT met"; };
+    std::printf("Goals: first paint <= 1.3 x floor: %.2f %s; at rest <= 0.3 %% and <= 10 wake-ups/s: %.2f %.1f %s; "
+                "clock <= 0.5 %% and <= 12 wake-ups/s: %.2f %.1f %s; memory <= 0.65 x minimal browser: %.2f %s\n",
+                paintRatio, mark(paintRatio <= 1.3), median(ours.restCpu), median(ours.restWake),
+                mark(median(ours.restCpu) <= 0.3 && median(ours.restWake) <= 10), median(ours.clockCpu),
+                median(ours.clockWake), mark(median(ours.clockCpu) <= 0.5 && median(ours.clockWake) <= 12),
+                ourMemory / miniMemory, mark(ourMemory / miniMemory <= 0.65));
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Prints start-up time, idle CPU and memory figures of the browser beside a
-# bare Qt window and a minimal Qt WebEngine browser, on a virtual display.
+# Prints start-up time, CPU and wake-ups at rest and memory figures of the
+# browser beside a bare Qt window and a minimal Qt WebEngine browser, on a
+# virtual display. Arguments: starts for the start-up times (9), runs for the
+# figures at rest (5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +13,4 @@ b=build
 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$b/bench/bench_startup" "$b/orvexa" "$b/bench/bench_barewindow" "$b/bench/bench_barewindow_text" \
   "$b/bench/bench_barewindow_linked" \
-  "$b/bench/bench_minibrowser" "${1:-9}"
+  "$b/bench/bench_minibrowser" "$b/bench/bench_barewindow_blink" "${1:-9}" "${2:-5}"

@@ -16,6 +16,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new OptionButtonAccessible(static_cast<OptionButton *>(object));
     if (className == QLatin1String("Image"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    if (className == QLatin1String("ImageSurface"))
+        return new ImageSurfaceAccessible(static_cast<ImageSurface *>(object));
     if (className == QLatin1String("Panel"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     if (className == QLatin1String("Line"))
@@ -28,6 +30,27 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 void installAccessibility()
 {
     QAccessible::installFactory(factory); // installing twice is harmless
+}
+
+ImageSurfaceAccessible::ImageSurfaceAccessible(ImageSurface *surface)
+    : QAccessibleWidget(surface, QAccessible::Graphic)
+{
+}
+
+QAccessible::State ImageSurfaceAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    const Image *image = static_cast<ImageSurface *>(widget())->image();
+    s.invisible = s.invisible || !image || image->isHidden();
+    return s;
+}
+
+QString ImageSurfaceAccessible::text(QAccessible::Text t) const
+{
+    const Image *image = static_cast<ImageSurface *>(widget())->image();
+    if (image && (t == QAccessible::Name || t == QAccessible::Description))
+        return t == QAccessible::Name ? image->accessibleName() : image->accessibleDescription();
+    return QAccessibleWidget::text(t);
 }
 
 LabelAccessible::LabelAccessible(Label *label) : QAccessibleWidget(label, QAccessible::StaticText)

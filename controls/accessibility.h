@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 
+class ImageSurface;
 class Label;
 class OptionButton;
 
@@ -10,6 +11,17 @@ class OptionButton;
 // that can be pressed, pictures and panels carry the name their design row
 // gives them, and lines are separators.
 void installAccessibility();
+
+// What is seen of a picture in its container: the picture's name, and
+// visible only while the picture is shown.
+class ImageSurfaceAccessible : public QAccessibleWidget
+{
+public:
+    explicit ImageSurfaceAccessible(ImageSurface *surface);
+
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+};
 
 class LabelAccessible : public QAccessibleWidget
 {

@@ -127,8 +127,8 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
         if (!widget)
             continue;
         applyCommonDesign(widget, d);
-        if (d.kind == ControlKind::Image && !qobject_cast<Image *>(widget)->picture().isNull())
-            widget->resize(qobject_cast<Image *>(widget)->picture().deviceIndependentSize().toSize());
+        if (auto *image = qobject_cast<Image *>(widget))
+            image->fitPicture();
         if (d.tab < 0)
             widget->setFocusPolicy(Qt::NoFocus);
         else
@@ -138,13 +138,20 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
     stack(table);
 }
 
+QWidget *Controls::drawn(QWidget *control)
+{
+    if (auto *image = qobject_cast<Image *>(control))
+        return image->surface();
+    return control;
+}
+
 void Controls::stack(const QList<ControlDesign> &table) const
 {
     // raise() puts a widget on top of its siblings, so raising from the
     // bottom of the stack upwards leaves the table's order.
     for (auto it = table.crbegin(); it != table.crend(); ++it)
         if (isWindowless(it->kind))
-            if (QWidget *w = widget(QString::fromLatin1(it->name)))
+            if (QWidget *w = drawn(widget(QString::fromLatin1(it->name))))
                 w->raise();
     for (auto it = table.crbegin(); it != table.crend(); ++it)
         if (!isWindowless(it->kind) && it->kind != ControlKind::Timer)

@@ -131,6 +131,9 @@ public:
 
     static void show(const ControlList &controls);
     static void hide(const ControlList &controls);
+    // The widget that draws the control where the container shows it: the
+    // control itself, or a picture's surface.
+    static QWidget *drawn(QWidget *control);
 
 private:
     void reportMissing(const char *name, const char *kind) const;

@@ -9,6 +9,7 @@
 #include "support/testsupport.h"
 
 #include "controls/dialogs.h"
+#include "controls/image.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -68,7 +69,9 @@ void walk(QAccessibleInterface *iface, const QHash<QString, ControlDesign> &rows
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface *child = iface->child(i);
         auto *widget = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
-        if (!widget || !widget->isVisible())
+        // A picture's surface shows while its picture is shown.
+        const auto *surface = qobject_cast<ImageSurface *>(widget);
+        if (!widget || !widget->isVisible() || (surface && surface->image()->isHidden()))
             continue;
         if (child->state().invisible)
             faults << describe(child) + ": reported invisible while shown";

@@ -44,9 +44,12 @@ bool isOfKind(QObject *object, ControlKind kind)
     }
 }
 
-int stackIndex(QWidget *w)
+// Where the control is drawn among its container's children; higher is
+// nearer the top.
+int stackIndex(QWidget *control)
 {
-    return int(w->parentWidget()->children().indexOf(w)); // higher is nearer the top
+    QWidget *w = Controls::drawn(control);
+    return int(w->parentWidget()->children().indexOf(w));
 }
 
 } // namespace
@@ -97,7 +100,9 @@ void TestBrowserWindow::inventoryMatchesDesign()
             QVERIFY2(object, d.name);
             QCOMPARE(object->objectName(), name);
             QVERIFY2(isOfKind(object, d.kind), d.name);
-            QCOMPARE(object->parent()->objectName(), container);
+            // In the container, where the control is drawn.
+            auto *drawn = qobject_cast<QWidget *>(object) ? Controls::drawn(static_cast<QWidget *>(object)) : object;
+            QCOMPARE(drawn->parent()->objectName(), container);
             if (d.kind == ControlKind::Timer) {
                 QCOMPARE(object->property("interval").toInt(), d.interval);
                 continue;
@@ -402,6 +407,10 @@ void TestBrowserWindow::splashInRealTime()
     QVERIFY(paintedFirst); // the welcome box comes up over the painted splash
     QVERIFY(!window.controls().widget("cmdback")->isHidden());
     QVERIFY(!web->isHidden());
+    // The logo is drawn where it stands, also when built behind the splash.
+    const auto *logo = controls.get<Image>(controls.widget("ovx1")->isHidden() ? "ovx0" : "ovx1");
+    QCOMPARE(window.grab(logo->geometry()).toImage().convertToFormat(QImage::Format_RGB32),
+             logo->picture().toImage().convertToFormat(QImage::Format_RGB32));
     QTest::qWait(200);
     QCOMPARE(welcomes, 1);
 }

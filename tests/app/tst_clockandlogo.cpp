@@ -1,6 +1,7 @@
 #include "app/credits.h"
 #include "app/timetext.h"
 #include "controls/dialogs.h"
+#include "controls/image.h"
 #include "controls/label.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
@@ -33,6 +34,7 @@ private slots:
     void clockKeepsItsRhythm();
     void clockAcrossModes();
     void logoBlinksFromEachStart();
+    void blinkShowsNoWidget();
     void creditsBoxWhileLogoBlinks();
     void exitEndsAtOnce();
     void clockAndLogoInRealTime();
@@ -148,6 +150,37 @@ void TestClockAndLogo::logoBlinksFromEachStart()
         QVERIFY(w.timer("Timer3")->isEnabled() != w.timer("Timer4")->isEnabled());
     }
     QCOMPARE(logoSeen(w), QStringLiteral("ovx0"));
+}
+
+// A blink repaints the logo's place and nothing more: no widget is shown or
+// hidden (a widget shown under the pointer makes Qt ask the window system
+// where the pointer is), and what is drawn there is the picture the shown
+// control holds.
+void TestClockAndLogo::blinkShowsNoWidget()
+{
+    TestWindow w;
+    w.endSplash();
+    QVERIFY(w.showOnScreen());
+    int shownOrHidden = 0;
+    EventWatch shows(qApp, QEvent::Show, [&] { ++shownOrHidden; });
+    EventWatch hides(qApp, QEvent::Hide, [&] { ++shownOrHidden; });
+    const QRect logo(0, 0, 72, 72);
+    QSet<QString> seen;
+    for (int i = 0; i < 12; ++i) {
+        w.clock.advance(50);
+        const QString state = logoSeen(w);
+        const QImage drawn = w->grab(logo).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = w.get<Image>(state)->picture().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(drawn == picture, qPrintable(state));
+        seen << state;
+    }
+    QCOMPARE(seen, (QSet<QString>{"ovx0", "ovx1"}));
+    QCOMPARE(shownOrHidden, 0);
+
+    // Hidden, the logo's place shows the window beneath it.
+    UserInput::click(w.widget("launch2"));
+    const QImage drawn = w->grab(logo).toImage();
+    QCOMPARE(drawn.pixelColor(36, 36), w->palette().color(QPalette::Window));
 }
 
 void TestClockAndLogo::creditsBoxWhileLogoBlinks()

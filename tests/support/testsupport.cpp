@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include "app/appsetup.h"
+#include "app/browserdesign.h"
 #include "controls/dialogs.h"
 #include "support/booktable.h"
 #include "support/userinput.h"
@@ -119,9 +120,9 @@ QStringList TestWindow::tabChain(const QString &first, bool backwards) const
 QStringList TestWindow::shownOnWindow() const
 {
     QStringList names;
-    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (!child->isHidden())
-            names << child->objectName();
+    for (const ControlDesign &d : browserDesign())
+        if (QWidget *control = widget(QString::fromLatin1(d.name)); control && !control->isHidden())
+            names << control->objectName();
     names.sort();
     return names;
 }
