@@ -8,6 +8,7 @@
 #include "app/startpagelist.h"
 #include "app/startuplog.h"
 #include "controls/colours.h"
+#include "controls/focuskeeper.h"
 #include "controls/iconfile.h"
 #include "editor/formatting.h"
 #include "editor/printing.h"
@@ -127,6 +128,12 @@ void BrowserWindow::buildBehindSplash()
     m_addressBook = new AddressBook(m_controls);
     new Formatting(m_controls);
     new Printing(m_controls, m_options.printService);
+    // Keys reach shown controls only: the editor takes them in word
+    // processor mode (people switch in order to write), the web view in
+    // browser mode.
+    auto *focus = new FocusKeeper(this, {m_controls.widget("textbox"), m_web});
+    for (const char *panel : {"prayers", "websitelist", "addressbox"})
+        focus->watchOverlay(m_controls.require<QWidget>(panel));
     StartupLog::mark("controllers");
 
     startPage->Form_Load();

@@ -330,10 +330,11 @@ void TestBrowserWindow::splashBlocksClicksAndTab()
         QWidget *hit = w->childAt(p);
         QVERIFY(hit == w.widget("opening") || w.widget("opening")->isAncestorOf(hit));
     }
+    // No control takes the focus: the splash hides every one that could.
     for (int i = 0; i < 5; ++i) {
         UserInput::key(&w.window(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY(!focus || !focus->isVisible());
+        QVERIFY2(!focus || focus == &w.window(), qPrintable(focus->objectName()));
     }
     UserInput::clickAt(&w.window(), QPoint(80, 20));
     QCOMPARE(w.web->calls.size(), 1);

@@ -1,3 +1,4 @@
+#include "controls/dialogs.h"
 #include "controls/label.h"
 #include "controls/optionbutton.h"
 #include "controls/panel.h"
@@ -7,6 +8,8 @@
 #include "controls/webview.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +22,8 @@ private slots:
     void tabWalksTheChainBothWays_data();
     void tabWalksTheChainBothWays();
     void switchKeepsPageDocumentAndText();
+    void typedTextLandsOnShownControls_data();
+    void typedTextLandsOnShownControls();
 };
 
 void TestDisplayModes::switchesBetweenTheTwoSets()
@@ -116,6 +121,68 @@ void TestDisplayModes::switchKeepsPageDocumentAndText()
     QVERIFY(w.get<OptionButton>("Option7")->isChecked());
     QCOMPARE(w.get<QComboBox>("cboURL")->currentText(), QStringLiteral("typed address"));
     QCOMPARE(w.web->calls, webCalls); // nothing loaded again
+}
+
+void TestDisplayModes::typedTextLandsOnShownControls_data()
+{
+    // Steps: "click NAME" (cboURL: its edit field), "type TEXT", "splash"
+    // (the window shown, the splash's first ticks), "end splash".
+    QTest::addColumn<QStringList>("steps");
+    // Where the typed text ends up: address box, editor, address book name.
+    QTest::addColumn<QStringList>("texts");
+    // The control that has the focus in the end.
+    QTest::addColumn<QString>("focus");
+    const QString go = "click go", wp = "click launch2", browser = "click launch1";
+    QTest::newRow("word processor after an address") << QStringList{"click cboURL", "type addr", go, wp, "type hello"}
+                                                     << QStringList{"addr", "hello", ""} << "textbox";
+    QTest::newRow("back to the browser after writing")
+        << QStringList{"click cboURL", "type addr", wp, "type doc", browser, "type x"} << QStringList{"addr", "doc", ""}
+        << "Wweb";
+    QTest::newRow("panel closed: back to where it was")
+        << QStringList{"click cboURL", "type a", "click Label20", "click name", "type N", "click Command12", "type b"}
+        << QStringList{"ab", "", "N"} << "cboURL";
+    QTest::newRow("panel closed by a promotional link")
+        << QStringList{"click cboURL", "click Label20", "click name", "click getwebsite", "type b"}
+        << QStringList{"b", "", ""} << "cboURL";
+    QTest::newRow("panel open across a switch, then closed")
+        << QStringList{"click cboURL", "click Label20", "click name", wp, "type N", "click Command12", "type w"}
+        << QStringList{"", "w", "N"} << "textbox";
+    QTest::newRow("during the splash, then after it")
+        << QStringList{"splash", "type abc", "end splash", "type d"} << QStringList{"", "", ""} << "Wweb";
+}
+
+void TestDisplayModes::typedTextLandsOnShownControls()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, focus);
+    TestWindow w;
+    ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
+    if (steps.first() != "splash") {
+        w.endSplash();
+        QVERIFY(w.showOnScreen());
+    }
+    auto *address = w.get<QComboBox>("cboURL");
+    for (const QString &step : steps) {
+        const QString arg = step.section(' ', 1);
+        if (step == "splash") {
+            QVERIFY(w.showOnScreen());
+            w.clock.advance(100);
+        } else if (step == "end splash") {
+            w.endSplash();
+        } else if (step.startsWith("click ")) {
+            UserInput::click(arg == "cboURL" ? address->lineEdit() : w.widget(arg));
+        } else if (step.startsWith("type ")) {
+            QCoreApplication::processEvents(); // what a user's pause between clicks and keys lets run
+            UserInput::type(&w.window(), arg);
+        }
+    }
+    QCOMPARE(address->currentText(), texts[0]);
+    QCOMPARE(w.get<RichTextBox>("textbox")->toPlainText(), texts[1]);
+    QCOMPARE(w.get<QPlainTextEdit>("name")->toPlainText(), texts[2]);
+    QWidget *focused = w->focusWidget();
+    QVERIFY(focused && focused->isVisible());
+    QVERIFY2(focused == w.widget(focus) || w.widget(focus)->isAncestorOf(focused), qPrintable(focused->objectName()));
 }
 
 QTEST_MAIN(TestDisplayModes)

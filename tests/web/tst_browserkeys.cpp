@@ -73,7 +73,8 @@ void TestBrowserKeys::keys_data()
     // The operation called; "address" for the focus put in the address box
     // with its text selected; empty for nothing.
     QTest::addColumn<QString>("called");
-    // Whether the key still reaches the widget that has the focus.
+    // Whether the key still reaches the widget that has the focus (during
+    // the splash a hidden control: it never does).
     QTest::addColumn<bool>("reaches");
 
     const int none = Qt::NoModifier, alt = Qt::AltModifier, ctrl = Qt::ControlModifier;
@@ -107,10 +108,10 @@ void TestBrowserKeys::keys_data()
         {"word processor", "editor", false, Qt::Key_Left, alt, "", true},
         {"word processor", "editor", true, Qt::Key_Escape, none, "", true},
         {"word processor", "editor", false, Qt::Key_L, ctrl, "", true},
-        {"splash", "as it is", false, Qt::Key_Left, alt, "", true},
-        {"splash", "as it is", false, Qt::Key_F5, none, "", true},
-        {"splash", "as it is", true, Qt::Key_Escape, none, "", true},
-        {"splash", "as it is", false, Qt::Key_L, ctrl, "", true},
+        {"splash", "as it is", false, Qt::Key_Left, alt, "", false},
+        {"splash", "as it is", false, Qt::Key_F5, none, "", false},
+        {"splash", "as it is", true, Qt::Key_Escape, none, "", false},
+        {"splash", "as it is", false, Qt::Key_L, ctrl, "", false},
         {"message box", "view", false, Qt::Key_Left, alt, "", false},
         {"message box", "view", false, Qt::Key_F5, none, "", false},
         {"message box", "view", true, Qt::Key_Escape, none, "", false},
