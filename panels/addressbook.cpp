@@ -73,10 +73,7 @@ void AddressBook::bookcontrol_Click(BookControl::Arrow arrow)
     }
     if (!writePendingChange()) {
         report(tr("Your change to the address book %1 could not be saved: %2. Your text stays in the boxes; %3")
-                   .arg(bookName(), m_store.errorText(),
-                        m_store.errorCanPass()
-                            ? tr("click an arrow again once that has passed.")
-                            : tr("change it so that it can be saved, or put the entry back as it was.")));
+                   .arg(bookName(), m_store.errorText(), whatToDo(tr("click an arrow"))));
         return;
     }
     static constexpr AddressBookStore::Move moves[] = {AddressBookStore::Move::First, AddressBookStore::Move::Previous,
@@ -125,14 +122,30 @@ bool AddressBook::writeBeforeClose()
 {
     if (writePendingChange())
         return true;
-    report(tr("Your change to the address book %1 could not be saved, so the window stays open: %2. %3")
-               .arg(bookName(), m_store.errorText(),
-                    m_store.errorCanPass()
-                        ? tr("Close the window again once that has passed, or put the entry back as it was and "
-                             "close it then.")
-                        : tr("Change the entry so that it can be saved, or put it back as it was, and close the "
-                             "window then.")));
+    report(tr("Your change to the address book %1 could not be saved, so the window stays open: %2. Your text "
+              "stays in the boxes; %3")
+               .arg(bookName(), m_store.errorText(), whatToDo(tr("close the window"))));
     return false;
+}
+
+QString AddressBook::whatToDo(const QString &again) const
+{
+    // How to go on, for each cause; `again` is how the user tries again.
+    switch (m_store.errorRemedy()) {
+    case AddressBookStore::Remedy::TryAgainShortly:
+        return tr("try again shortly: %1 once the other program has let go of the book.").arg(again);
+    case AddressBookStore::Remedy::MakeWritable:
+        return tr("it cannot be saved until the file and its folder can be written (whoever looks after this "
+                  "computer can allow it); then %1. To leave it unsaved, put the entry back as it was.")
+            .arg(again);
+    case AddressBookStore::Remedy::FreeSpace:
+        return tr("free some space on the disk, then %1.").arg(again);
+    case AddressBookStore::Remedy::CheckDisk:
+        return tr("make sure the disk is there and works, then %1.").arg(again);
+    case AddressBookStore::Remedy::ChangeEntry:
+        break;
+    }
+    return tr("change the entry so that it can be saved, or put it back as it was, then %1.").arg(again);
 }
 
 void AddressBook::showCurrent()

@@ -57,6 +57,9 @@ private:
     bool writePendingChange();
     void showCurrent();
     void report(const QString &text) const;
+    // What the user can do about the last refusal to write; `again` names
+    // how to try again ("click an arrow").
+    QString whatToDo(const QString &again) const;
 
     QWidget *m_window;
     QWidget *m_addressbox;

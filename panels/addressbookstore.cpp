@@ -34,8 +34,9 @@ enum SqliteCode {
 struct Cause
 {
     QString words;
-    bool canPass = false;
+    AddressBookStore::Remedy remedy = AddressBookStore::Remedy::ChangeEntry;
 };
+using R = AddressBookStore::Remedy;
 
 // A refusal of the engine in plain words, for the book at path.
 Cause causeOf(const QSqlError &error, const QString &path)
@@ -46,15 +47,15 @@ Cause causeOf(const QSqlError &error, const QString &path)
     switch (ok ? code : -1) {
     case Busy:
     case Locked:
-        return {QStringLiteral("it is locked by another program"), true};
+        return {QStringLiteral("it is locked by another program"), R::TryAgainShortly};
     case ReadOnly:
-        return {QStringLiteral("the file is read-only"), true};
+        return {QStringLiteral("the file is read-only"), R::MakeWritable};
     case IoError:
-        return {QStringLiteral("the disk could not be read or written"), true};
+        return {QStringLiteral("the disk could not be read or written"), R::CheckDisk};
     case Full:
-        return {QStringLiteral("the disk is full"), true};
+        return {QStringLiteral("the disk is full"), R::FreeSpace};
     case Perm:
-        return {QStringLiteral("you are not allowed to open it"), true};
+        return {QStringLiteral("you are not allowed to open it"), R::MakeWritable};
     case Corrupt:
         return {QStringLiteral("the file is damaged")};
     case NotADatabase:
@@ -65,7 +66,8 @@ Cause causeOf(const QSqlError &error, const QString &path)
             return {QStringLiteral("its folder %1 does not exist").arg(QDir::toNativeSeparators(file.absolutePath()))};
         if (!file.exists())
             return {QStringLiteral("the file does not exist")};
-        return {QStringLiteral("the file cannot be opened for reading and writing (check who may use it)"), true};
+        return {QStringLiteral("the file cannot be opened for reading and writing (check who may use it)"),
+                R::MakeWritable};
     }
     case Constraint:
         return {QStringLiteral("the entry breaks a rule of the book (%1)").arg(engine)};
@@ -130,10 +132,10 @@ void AddressBookStore::disconnect()
     }
 }
 
-bool AddressBookStore::fail(const QString &error, bool canPass)
+bool AddressBookStore::fail(const QString &error, Remedy remedy)
 {
     m_error = error;
-    m_errorCanPass = canPass;
+    m_errorRemedy = remedy;
     return false;
 }
 
@@ -142,9 +144,9 @@ bool AddressBookStore::fail(const QSqlError &error)
     const Cause cause = causeOf(error, m_path);
     // A connection that met a fault that can pass is made afresh next time:
     // one made while the file was read-only stays read-only.
-    if (cause.canPass && m_open)
+    if (cause.remedy != Remedy::ChangeEntry && m_open)
         m_reopen = true;
-    return fail(cause.words, cause.canPass);
+    return fail(cause.words, cause.remedy);
 }
 
 bool AddressBookStore::open(const QString &path)
@@ -156,9 +158,9 @@ bool AddressBookStore::open(const QString &path)
     m_open = true;
     if (!move(Move::First)) {
         const QString error = m_error;
-        const bool canPass = m_errorCanPass;
+        const Remedy remedy = m_errorRemedy;
         close();
-        return fail(error, canPass);
+        return fail(error, remedy);
     }
     return true;
 }

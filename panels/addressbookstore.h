@@ -56,14 +56,15 @@ public:
     // Why the last refusal happened, in plain words ("it is locked by
     // another program").
     QString errorText() const { return m_error; }
-    // Whether that cause can pass by itself or by the user's hand elsewhere
-    // (a lock released, the file made writable), so that trying again may
-    // succeed.
-    bool errorCanPass() const { return m_errorCanPass; }
+    // What the user can do about that cause. All but ChangeEntry can pass
+    // by themselves or by the user's hand elsewhere (a lock released, the
+    // file made writable, space freed), so that trying again may succeed.
+    enum class Remedy { ChangeEntry, TryAgainShortly, MakeWritable, FreeSpace, CheckDisk };
+    Remedy errorRemedy() const { return m_errorRemedy; }
 
 private:
     struct Queries;
-    bool fail(const QString &error, bool canPass = false);
+    bool fail(const QString &error, Remedy remedy = Remedy::ChangeEntry);
     bool fail(const class QSqlError &error);
     bool connect();
     void disconnect();
@@ -78,7 +79,7 @@ private:
     std::unique_ptr<Queries> m_queries;
     bool m_open = false;
     bool m_reopen = false;
-    bool m_errorCanPass = false;
+    Remedy m_errorRemedy = Remedy::ChangeEntry;
     std::optional<qint64> m_key;
     Entry m_entry;
     QString m_error;

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 
 #include <memory>
 #include <unistd.h>
@@ -237,6 +238,7 @@ private slots:
     void openingFaults();
     void refusedWrites_data();
     void refusedWrites();
+    void fullDiskKeepsTheTextUntilThereIsRoom();
     void lockedAtStartOpensLater_data();
     void lockedAtStartOpensLater();
     void readOnlyBookBecomesWritable();
@@ -484,8 +486,8 @@ void TestAddressBook::refusedWriteAtCloseKeepsWindowOpen()
     QVERIFY2(w.messages[0].text.contains("could not be saved"), qPrintable(w.messages[0].text));
     QVERIFY2(w.messages[0].text.contains(QDir::toNativeSeparators(data.bookPath())), qPrintable(w.messages[0].text));
     QVERIFY2(w.messages[0].text.contains("it is locked by another program"), qPrintable(w.messages[0].text));
-    // The lock can pass: closing again is the way.
-    QVERIFY2(w.messages[0].text.contains("Close the window again once that has passed"),
+    // The lock can pass: closing again shortly is the way.
+    QVERIFY2(w.messages[0].text.contains("try again shortly: close the window once the other program has let go"),
              qPrintable(w.messages[0].text));
     QCOMPARE(w.box(0)->text(), QStringLiteral("Mary"));
 
@@ -633,10 +635,12 @@ void TestAddressBook::refusedWrites()
     QCOMPARE(w->messages[0].icon, QMessageBox::Critical);
     QVERIFY2(w->messages[0].text.contains(message), qPrintable(w->messages[0].text));
     QVERIFY2(w->messages[0].text.contains(QDir::toNativeSeparators(data.bookPath())), qPrintable(w->messages[0].text));
-    const bool passing = fault == Fault::Locked || fault == Fault::ReadOnly;
-    QVERIFY2(w->messages[0].text.contains(passing ? "click an arrow again once that has passed"
-                                                  : "put the entry back as it was"),
-             qPrintable(w->messages[0].text));
+    // What the user can do, for the cause.
+    const QString advice = fault == Fault::Locked ? "try again shortly: click an arrow once the other program"
+        : fault == Fault::ReadOnly ? "cannot be saved until the file and its folder can be written"
+                                   : "put it back as it was";
+    QVERIFY2(w->messages[0].text.contains(advice), qPrintable(w->messages[0].text));
+    QVERIFY2(w->messages[0].text.contains("Your text stays in the boxes"), qPrintable(w->messages[0].text));
     // A lock holds the window for about a second, not for the driver's default five.
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
 
@@ -666,6 +670,47 @@ void TestAddressBook::refusedWrites()
         QCOMPARE(other.rows(), atFault);
     }
     QCOMPARE(w->messages.size(), 1);
+}
+
+// The data folder on a small disk of its own that fills up: the typed text
+// stays, the user is told to free some space, and once there is room the
+// next arrow writes it.
+void TestAddressBook::fullDiskKeepsTheTextUntilThereIsRoom()
+{
+    TestDataFolder data;
+    data.writeBook(bookOf({"Ann", "Ben"}));
+    QTemporaryDir disk;
+    if (geteuid() != 0
+        || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=512k", "tmpfs", disk.path()}) != 0)
+        QSKIP("no small disk can be made here (it takes mounting a tmpfs as root)");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {"-l", disk.path()}); });
+    for (const char *name : {"db1.sqlite", "urls.txt"})
+        QFile::copy(data.path() + '/' + name, disk.path() + '/' + name);
+    // Everything else on the disk taken by a file of no use.
+    QFile filler(disk.path() + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    BookWindow w(disk.path());
+    QVERIFY(w.messages.isEmpty());
+    const QString typed = QStringLiteral("Mary"); // the journal of the change finds no room either
+    w.type(0, typed);
+    w.click(BookControl::Next);
+    QCOMPARE(w.messages.size(), 1);
+    QVERIFY2(w.messages[0].text.contains("the disk is full"), qPrintable(w.messages[0].text));
+    QVERIFY2(w.messages[0].text.contains("free some space on the disk, then click an arrow"),
+             qPrintable(w.messages[0].text));
+    QCOMPARE(w.box(0)->text(), typed);
+
+    QVERIFY(QFile::remove(disk.path() + "/filler"));
+    w.click(BookControl::Next);
+    QCOMPARE(w.messages.size(), 1);
+    QCOMPARE(w.box(0)->text(), QStringLiteral("Ben"));
+    OtherProgram other(disk.path() + "/db1.sqlite");
+    QCOMPARE(other.rows()[0][0], "'" + typed + "'");
 }
 
 void TestAddressBook::lockedAtStartOpensLater_data()
