@@ -2,12 +2,15 @@
 
 #include "controls/dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -17,6 +20,9 @@ namespace {
 // How long an interrupted transfer may wait for the engine to resume it
 // before it counts as failed.
 constexpr int ResumeGraceMs = 3000;
+// How long the engine may take to let go of a broken-off download's file.
+constexpr int PartialFileCloseMs = 1000;
+
 
 // Chromium's reasons for breaking off a download that Qt's table of
 // reasons does not know (it would call them by other names).
@@ -89,21 +95,125 @@ QString Downloads::plainFileName(const QString &suggested)
         + QString::fromUcs4(kept.data() + stemEnd, last - stemEnd);
 }
 
-Downloads::Downloads(QWebEngineProfile *profile, QWidget *window) : QObject(profile), m_window(window)
+Downloads::Downloads(QWebEngineProfile *profile, QWidget *window, const QString &ledger, Notify notify)
+    : QObject(profile), m_window(window), m_ledger(ledger), m_notify(std::move(notify))
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::onDownloadRequested);
+    removeLeftovers();
+}
+
+QString Downloads::downloadFolder()
+{
+    // Never the program's current folder, which a save dialog would open in
+    // for a folder that does not exist.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        return folder;
+    return QDir::homePath();
+}
+
+QString Downloads::partialFile(const QString &path)
+{
+    return path + QStringLiteral(".download");
+}
+
+namespace {
+QString siteOf(const QWebEnginePage *page)
+{
+    const QUrl url = page ? page->url() : QUrl();
+    return url.host().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment) : url.host();
+}
+
+QString originOf(const QWebEnginePage *page)
+{
+    return page ? page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()
+                : QString();
+}
+}
+
+QString Downloads::refusal(QWebEnginePage *page) const
+{
+    if (m_asking)
+        return QStringLiteral("A download from %1 was not started: it came while another download was waiting "
+                              "for your answer.")
+            .arg(siteOf(page));
+    const PageState state = m_pages.value(page);
+    if (state.refusedOrigin && *state.refusedOrigin == originOf(page))
+        return QStringLiteral("Downloads from %1 are not started, since you cancelled one there. They start "
+                              "again once you go to another page, or to this one again.")
+            .arg(siteOf(page));
+    if (!state.userActed)
+        return QStringLiteral("A download from %1 was not started: the page started it by itself. To download a "
+                              "file, click its link.")
+            .arg(siteOf(page));
+    return QString();
+}
+
+void Downloads::refuse(QWebEngineDownloadRequest *download, const QString &why)
+{
+    download->cancel();
+    // Once for a run of refusals, however many downloads the page starts.
+    if (why == std::exchange(m_told, why))
+        return;
+    if (m_notify)
+        m_notify(download->page(), why);
+}
+
+Downloads::PageState &Downloads::stateOf(QWebEnginePage *page)
+{
+    if (!m_pages.contains(page)) {
+        connect(page, &QObject::destroyed, this, [this, page] { m_pages.remove(page); });
+        // Gone to another site: another page, whatever the old one does.
+        connect(page, &QWebEnginePage::urlChanged, this, [this, page] {
+            PageState &state = m_pages[page];
+            if (state.refusedOrigin && *state.refusedOrigin != originOf(page)) {
+                state.refusedOrigin.reset();
+                m_told.clear();
+            }
+        });
+    }
+    return m_pages[page];
+}
+
+void Downloads::userActs(QWebEnginePage *page)
+{
+    if (page)
+        stateOf(page).userActed = true;
+}
+
+void Downloads::userLeaves(QWebEnginePage *page)
+{
+    if (!page)
+        return;
+    PageState &state = stateOf(page);
+    state.refusedOrigin.reset();
+    state.userActed = true;
+    m_told.clear();
 }
 
 void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
     const quint32 id = download->id();
     if (!m_active.contains(id)) {
+        QWebEnginePage *page = download->page();
+        if (const QString why = refusal(page); !why.isEmpty() && !download->isSavePageDownload()) {
+            refuse(download, why);
+            return;
+        }
+        // One question for each thing the user did in the page.
+        if (page)
+            stateOf(page).userActed = false;
         // The server names the file; only the user may choose another folder.
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        const QString suggested = folder + QLatin1Char('/') + plainFileName(download->suggestedFileName());
+        const QString suggested = downloadFolder() + QLatin1Char('/') + plainFileName(download->suggestedFileName());
+        m_asking = true;
+        const QPointer<QWebEnginePage> asking(page);
         const QString path = Dialogs::saveFile(m_window, QStringLiteral("Save the download"), suggested);
+        m_asking = false;
+        m_told.clear();
         if (path.isEmpty()) {
             download->cancel();
+            if (asking)
+                stateOf(asking).refusedOrigin = originOf(asking);
             return;
         }
         const QFileInfo target(path);
@@ -111,6 +221,7 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
         active.path = target.absoluteFilePath();
         active.name = target.fileName();
         active.existed = target.exists();
+        active.page = page;
 
         auto *progress = new QProgressDialog(m_window);
         progress->setObjectName(QStringLiteral("download"));
@@ -124,6 +235,7 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
         progress->setRange(0, 0);
         active.progress = progress;
         m_active.insert(id, active);
+        writeLedger();
         progress->show();
     }
     const Active &active = m_active[id];
@@ -132,6 +244,38 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
     download->setDownloadFileName(target.fileName());
     follow(download);
     download->accept();
+}
+
+void Downloads::writeLedger() const
+{
+    if (m_ledger.isEmpty())
+        return;
+    QSaveFile file(m_ledger);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const Active &active : m_active)
+        file.write(partialFile(active.path).toUtf8() + '\n');
+    file.commit();
+}
+
+void Downloads::removeLeftovers()
+{
+    // The partial files of downloads a crash or a power cut broke off. Only
+    // such files, each listed as this program's, are removed.
+    QFile file(m_ledger);
+    if (m_ledger.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    constexpr qint64 MaxLedgerBytes = 1024 * 1024;
+    const QList<QByteArray> lines = file.read(MaxLedgerBytes).split('\n');
+    file.close();
+    for (const QByteArray &line : lines) {
+        const QString path = QString::fromUtf8(line);
+        const QFileInfo partial(path);
+        if (path.endsWith(QStringLiteral(".download")) && partial.isAbsolute() && partial.isFile()
+            && !partial.isSymLink())
+            QFile::remove(path);
+    }
+    QFile::remove(m_ledger);
 }
 
 void Downloads::follow(QWebEngineDownloadRequest *download)
@@ -149,6 +293,8 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
         if (it == m_active.end())
             return;
         it->cancelledByUser = true;
+        if (it->page)
+            stateOf(it->page).refusedOrigin = originOf(it->page);
         if (request && request->state() == QWebEngineDownloadRequest::DownloadInProgress)
             request->cancel();
         else
@@ -200,6 +346,7 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
 void Downloads::end(quint32 id, const QString &why)
 {
     const Active active = m_active.take(id);
+    writeLedger();
     if (active.progress) {
         // Closing a progress dialog reports it as cancelled: not wanted here.
         active.progress->disconnect(this);
@@ -208,9 +355,14 @@ void Downloads::end(quint32 id, const QString &why)
     if (why.isEmpty())
         return;
     // Nothing half-written stays under the name the user chose, nor in the
-    // engine's partial file beside it.
-    if (!active.existed)
-        QFile::remove(active.path);
-    QFile::remove(active.path + QStringLiteral(".download"));
+    // engine's partial file beside it, which the engine may still be
+    // closing: that goes once more a moment later.
+    const auto removeHalfWritten = [active] {
+        if (!active.existed)
+            QFile::remove(active.path);
+        QFile::remove(partialFile(active.path));
+    };
+    removeHalfWritten();
+    QTimer::singleShot(PartialFileCloseMs, this, removeHalfWritten);
     Dialogs::message(m_window, why, QMessageBox::Warning);
 }

@@ -3,9 +3,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <optional>
 
 class QProgressDialog;
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWidget;
 
@@ -15,11 +18,37 @@ class QWidget;
 // non-modal progress indication naming the file, which can cancel it. A
 // cancelled or failed download leaves no partial file under the final name
 // and says why.
+//
+// A page cannot bury the user in questions: one is asked at a time, and a
+// download a page asks for meanwhile is not started; each question takes
+// something the user did in the page (a click, a key, going to it), so
+// that downloads a page starts by itself, one after another or a hundred at
+// once, are not started; once the user cancels a download of a page, that
+// page's downloads are not started either until the user leaves it. Each
+// such refusal is said once, in a line of the view, without a box to
+// answer.
 class Downloads : public QObject
 {
     Q_OBJECT
 public:
-    Downloads(QWebEngineProfile *profile, QWidget *window);
+    // Says a refusal about a page, without a box.
+    using Notify = std::function<void(QWebEnginePage *page, const QString &text)>;
+    // `ledger`: where the partial files of the downloads under way are
+    // listed, so that the ones a crash left behind go at the next start.
+    Downloads(QWebEngineProfile *profile, QWidget *window, const QString &ledger = QString(), Notify notify = {});
+
+    // The user clicked or typed in the page: a download it starts now is
+    // asked about.
+    void userActs(QWebEnginePage *page);
+    // The user leaves the page (an address, Back, Forward, Refresh): its
+    // downloads are asked about again.
+    void userLeaves(QWebEnginePage *page);
+
+    // The user's download folder, made if it is missing; the home folder
+    // where there is none.
+    static QString downloadFolder();
+    // The file the engine writes a download to until it is complete.
+    static QString partialFile(const QString &path);
 
     // A server's suggested name as a plain file name for the download
     // folder: its last part only (no folders, no way up or out), without
@@ -40,12 +69,32 @@ private:
         bool cancelledByUser = false;
         int attempt = 0;
         QPointer<QProgressDialog> progress;
+        QPointer<QWebEnginePage> page;
     };
 
     void onDownloadRequested(QWebEngineDownloadRequest *download);
     void follow(QWebEngineDownloadRequest *download);
     void end(quint32 id, const QString &why);
+    // Whether the page's downloads are refused, and why in words.
+    QString refusal(QWebEnginePage *page) const;
+    void refuse(QWebEngineDownloadRequest *download, const QString &why);
+    void writeLedger() const;
+    void removeLeftovers();
 
     QWidget *m_window;
+    QString m_ledger;
+    Notify m_notify;
     QHash<quint32, Active> m_active;
+    bool m_asking = false;
+    struct PageState
+    {
+        // The user cancelled a download while the page showed this origin.
+        std::optional<QString> refusedOrigin;
+        // The user did something in the page since its last question.
+        bool userActed = false;
+    };
+    PageState &stateOf(QWebEnginePage *page);
+    QHash<QWebEnginePage *, PageState> m_pages;
+    // What was said last, so that each refusal is said once.
+    QString m_told;
 };

@@ -16,6 +16,7 @@
 #include "web/downloads.h"
 #include "web/findbar.h"
 #include "web/fullscreenwindow.h"
+#include "web/noticebar.h"
 #include "web/pageview.h"
 #include "web/webpage.h"
 #include "web/webprofile.h"
@@ -89,7 +90,15 @@ void EngineWebView::startEngine()
     m_profile = WebProfile::open(m_dataFolder, this);
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-    new Downloads(m_profile, window());
+    // Only the copy that owns the profile's folder keeps its list of partial
+    // downloads there: another copy's start would remove the first's.
+    const QString ledger = m_profile->isOffTheRecord()
+        ? QString()
+        : WebProfile::folder(m_dataFolder) + QStringLiteral("/downloads-under-way.txt");
+    m_downloads = new Downloads(m_profile, window(), ledger, [this](QWebEnginePage *page, const QString &text) {
+        if (page == m_page)
+            m_notice->say(text);
+    });
     m_view = new PageView(this);
     m_view->setObjectName(QStringLiteral("engine"));
     m_page = new WebPage(m_profile, m_view);
@@ -102,6 +111,8 @@ void EngineWebView::startEngine()
     m_findBar = new FindBar(this);
     m_findBar->setPage(m_page);
     m_findBar->placeAlongBottom(rect());
+    m_notice = new NoticeBar(this);
+    connect(m_page, &QWebEnginePage::loadStarted, m_notice, &QWidget::hide);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(m_page->isLoading()); });
@@ -139,6 +150,10 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
             child->installEventFilter(this);
         QTimer::singleShot(0, this, &WebView::focusChainChanged);
     }
+    // A click or a key in the page lets it ask for one download.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && m_view
+        && watched->parent() == m_view && m_downloads)
+        m_downloads->userActs(m_page);
     if (event->type() == QEvent::Wheel && m_view && watched->parent() == m_view) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -159,6 +174,8 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
 
 void EngineWebView::byUser(std::function<void(QWebEnginePage *)> action, bool newPage)
 {
+    if (newPage && m_downloads)
+        m_downloads->userLeaves(m_page);
     // The page may be gone by the time a page's dialog has ended.
     m_page->userNavigates([page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
         if (page)
@@ -171,6 +188,8 @@ void EngineWebView::resizeEvent(QResizeEvent *event)
     WebView::resizeEvent(event);
     if (m_findBar)
         m_findBar->placeAlongBottom(rect());
+    if (m_notice)
+        m_notice->placeAlongTop(rect());
 }
 
 void EngineWebView::Navigate(const QString &address)

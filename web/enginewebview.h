@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 
+class Downloads;
 class FindBar;
 class FullScreenWindow;
+class NoticeBar;
 class PageView;
 class QWebEngineFullScreenRequest;
 class QWebEnginePage;
@@ -44,6 +46,8 @@ public:
     QWebEngineView *engineView() const;
     QWebEngineProfile *profile() const { return m_profile; }
     FindBar *findBar() const { return m_findBar; }
+    // What the view says about its page without a box (a refused download).
+    NoticeBar *noticeBar() const { return m_notice; }
     // The window showing the page on the whole screen, while there is one.
     FullScreenWindow *fullScreenWindow() const;
 
@@ -77,6 +81,8 @@ private:
     // Kept apart from the view, which lends it to the full-screen window.
     WebPage *m_page = nullptr;
     FindBar *m_findBar = nullptr;
+    NoticeBar *m_notice = nullptr;
+    Downloads *m_downloads = nullptr;
     QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;
     bool m_loading = false;

@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "web/enginewebview.h"
+#include "web/noticebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QFileInfo>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -86,6 +91,10 @@ private slots:
     void downloadNameStaysInTheDownloadFolder();
     void cancelledDownloadLeavesNothing();
     void failedDownloadSaysWhy();
+    void downloadsCannotBuryTheUser_data();
+    void downloadsCannotBuryTheUser();
+    void downloadFolderIsMadeWhenMissing();
+    void partialFilesOfACrashGoAtTheNextStart();
     void login_data();
     void login();
     void loginSaysWhenRefused();
@@ -165,6 +174,13 @@ void TestWebPage::initTestCase()
                                             "document.title = 'printed';</script>"));
     m_server.setPage("/long", page("Long", "<script>alert('<b>bold?</b> ' + 'x'.repeat(1000000)); "
                                           "document.title = 'long done';</script>"));
+    // A page that starts a download every 400 ms, and one that starts twenty at once.
+    m_server.setPage("/downloader", page("Downloader", "<script>setInterval(function () { var a = "
+                                                       "document.createElement('a'); a.href = '/file.zip'; "
+                                                       "a.download = ''; a.click(); }, 400);</script>"));
+    m_server.setPage("/twenty", page("Twenty", "<script>for (var i = 0; i < 20; ++i) { var a = "
+                                               "document.createElement('a'); a.href = '/file.zip'; "
+                                               "a.download = ''; a.click(); }</script>"));
     // Twenty pictures behind a login that always refuses.
     QByteArray pictures;
     for (int i = 0; i < 20; ++i)
@@ -312,7 +328,8 @@ void TestWebPage::cancelledDownloadLeavesNothing()
     QTRY_VERIFY_WITH_TIMEOUT((progress = m_web->window()->findChild<QProgressDialog *>("download")), 30000);
     QVERIFY(progress->labelText().contains("stuck.zip"));
     QVERIFY(!progress->isModal());
-    QTest::qWait(500);
+    // The engine writes to a partial file beside the chosen one meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target + ".download"), 30000);
     QAbstractButton *cancel = progress->findChild<QAbstractButton *>();
     QVERIFY(cancel);
     UserInput::click(cancel);
@@ -340,6 +357,108 @@ void TestWebPage::failedDownloadSaysWhy()
     QVERIFY2(!asked[1].text.contains("by the user"), qPrintable(asked[1].text));
     QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(target + ".download"));
+}
+
+void TestWebPage::downloadsCannotBuryTheUser_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("save"); // the first is saved, else cancelled (Esc)
+    QTest::addColumn<QString>("said"); // what the view says of the refusals
+    QTest::newRow("one every 400 ms, the first cancelled")
+        << "/downloader" << "Downloader" << false << "since you cancelled one";
+    QTest::newRow("twenty at once, the first saved")
+        << "/twenty" << "Twenty" << true << "the page started it by itself";
+}
+
+// One question at a time; once the user cancels one, the page's downloads
+// are not started until the user leaves it; each refusal said once, in a
+// line of the view, never in another box.
+void TestWebPage::downloadsCannotBuryTheUser()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QFETCH(bool, save);
+    QFETCH(QString, said);
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        // A user takes a while to answer; the page goes on meanwhile.
+        QTest::qWait(1500);
+        return save && asked.size() == 1 ? m_folder.filePath("first.zip") : QString();
+    });
+    load(path, title);
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_web->noticeBar()->text().contains(said), 30000);
+    QTest::qWait(3000);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].kind, Dialogs::Request::SaveFile);
+    QVERIFY(m_web->noticeBar()->isVisible());
+
+    // Another page, and this one again: asked about again.
+    load("/a", "A");
+    QVERIFY(!m_web->noticeBar()->isVisible());
+    const qsizetype before = asked.size(); // a download still under way may come late, once
+    load(path, title);
+    QTRY_VERIFY_WITH_TIMEOUT(asked.size() > before, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->window()->findChild<QProgressDialog *>("download"), 30000);
+}
+
+void TestWebPage::downloadFolderIsMadeWhenMissing()
+{
+    QTemporaryDir config;
+    const QString folder = m_folder.filePath("not yet/Downloads");
+    QFile dirs(config.filePath("user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+    dirs.close();
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", before); });
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        return QString();
+    });
+    m_web->Navigate(m_server.url("/file.zip").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QCOMPARE(asked[0].suggestion, folder + "/file.zip");
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+// A download broken off by a crash leaves its partial file; the next start
+// removes it, and nothing else.
+void TestWebPage::partialFilesOfACrashGoAtTheNextStart()
+{
+    TestDataFolder data;
+    QVERIFY(QDir().mkpath(data.path() + "/web"));
+    const QString partial = m_folder.filePath("hymns.zip.download");
+    const QString other = m_folder.filePath("psalms.txt");
+    for (const QString &path : {partial, other}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    QFile ledger(data.path() + "/web/downloads-under-way.txt");
+    QVERIFY(ledger.open(QIODevice::WriteOnly));
+    ledger.write(partial.toUtf8() + "\n" + other.toUtf8() + "\nrelative.download\n");
+    ledger.close();
+
+    EngineWebView view(data.path());
+    view.startEngine();
+    QVERIFY(!QFile::exists(partial));
+    QVERIFY(QFile::exists(other));
+    QVERIFY(!QFile::exists(ledger.fileName()));
+
+    // A download under way is listed until it ends.
+    const QString target = m_folder.filePath("under way.zip");
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        return r.kind == Dialogs::Request::SaveFile ? target : QString();
+    });
+    view.Navigate(m_server.url("/stuck.zip").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledger.fileName()), 30000);
+    QVERIFY(ledger.open(QIODevice::ReadOnly));
+    QCOMPARE(ledger.readAll(), (target + ".download\n").toUtf8());
 }
 
 void TestWebPage::login_data()
