@@ -17,6 +17,7 @@
 #include "web/findbar.h"
 #include "web/fullscreenwindow.h"
 #include "web/noticebar.h"
+#include "web/stoppedpage.h"
 #include "web/pageview.h"
 #include "web/webpage.h"
 #include "web/webprofile.h"
@@ -113,6 +114,10 @@ void EngineWebView::startEngine()
     m_findBar->placeAlongBottom(rect());
     m_notice = new NoticeBar(this);
     connect(m_page, &QWebEnginePage::loadStarted, m_notice, &QWidget::hide);
+    m_stopped = new StoppedPage(this);
+    connect(m_page, &WebPage::stopped, m_stopped, &StoppedPage::showFor);
+    connect(m_page, &QWebEnginePage::loadStarted, m_stopped, &QWidget::hide);
+    connect(m_stopped, &StoppedPage::reloadRequested, this, &EngineWebView::Refresh);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(m_page->isLoading()); });
@@ -190,6 +195,8 @@ void EngineWebView::resizeEvent(QResizeEvent *event)
         m_findBar->placeAlongBottom(rect());
     if (m_notice)
         m_notice->placeAlongTop(rect());
+    if (m_stopped)
+        m_stopped->setGeometry(rect());
 }
 
 void EngineWebView::Navigate(const QString &address)
@@ -215,6 +222,7 @@ void EngineWebView::GoForward()
 
 void EngineWebView::Refresh()
 {
+    // Also the page that stopped working: in a new render process.
     if (m_page)
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Reload); });
 }

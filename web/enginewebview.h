@@ -12,6 +12,7 @@ class Downloads;
 class FindBar;
 class FullScreenWindow;
 class NoticeBar;
+class StoppedPage;
 class PageView;
 class QWebEngineFullScreenRequest;
 class QWebEnginePage;
@@ -48,6 +49,8 @@ public:
     FindBar *findBar() const { return m_findBar; }
     // What the view says about its page without a box (a refused download).
     NoticeBar *noticeBar() const { return m_notice; }
+    // What the view shows over a page that stopped working.
+    StoppedPage *stoppedPage() const { return m_stopped; }
     // The window showing the page on the whole screen, while there is one.
     FullScreenWindow *fullScreenWindow() const;
 
@@ -82,6 +85,7 @@ private:
     WebPage *m_page = nullptr;
     FindBar *m_findBar = nullptr;
     NoticeBar *m_notice = nullptr;
+    StoppedPage *m_stopped = nullptr;
     Downloads *m_downloads = nullptr;
     QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;

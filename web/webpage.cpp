@@ -69,6 +69,7 @@ QWebEnginePage *WebPage::createWindow(WebWindowType)
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame) {
+        m_stoppedAt.clear();
         if (url != m_reloadedAfterCrash)
             m_reloadedAfterCrash.clear(); // another page: it may be loaded again once, too
         // A page load the user asked for, or one at another address (a link,
@@ -263,23 +264,11 @@ void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, i
     m_reloadedAfterCrash = again ? QUrl() : crashed;
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, this, [this, again, crashed] {
-        if (again)
-            showStoppedPage(crashed);
-        else
+        if (again) {
+            m_stoppedAt = crashed;
+            emit stopped(crashed);
+        } else {
             triggerAction(Reload);
+        }
     });
-}
-
-void WebPage::showStoppedPage(const QUrl &url)
-{
-    setHtml(stoppedPageHtml(url), QUrl(QStringLiteral("about:blank")));
-}
-
-QString stoppedPageHtml(const QUrl &url)
-{
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>This page stopped working"
-                          "</title></head><body style=\"font-family: sans-serif; margin: 24px\">"
-                          "<h2>This page stopped working</h2><p>%1</p>"
-                          "<p>Try again later, or go to another page.</p></body></html>")
-        .arg(url.toDisplayString().toHtmlEscaped());
 }

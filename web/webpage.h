@@ -10,7 +10,8 @@
 // The page of the one web view, doing for its users what a browser does by
 // itself: links that ask for a new window open here, pop-ups without a
 // click stay blocked, logins are asked for, certificate errors and device
-// permissions are refused, and a crashed page is loaded again once.
+// permissions are refused, and a crashed page is loaded again once; after
+// that, it says it stopped working and waits for the user.
 //
 // A page never holds the user hostage with its dialogs (alert, confirm,
 // prompt, "leave this page?", and the logins it asks for): they are modal
@@ -29,6 +30,16 @@ public:
     // runs once the engine has its answer. A new page's dialogs count afresh.
     void userNavigates(std::function<void()> action, bool newPage = true);
 
+    // The address of the page that stopped working, until the page goes on
+    // (loaded again, or another address).
+    QUrl stoppedAt() const { return m_stoppedAt; }
+
+signals:
+    // The page's render process ended again right after the page was loaded
+    // again: it is not loaded a third time by itself.
+    void stopped(const QUrl &url);
+
+public:
     // How many dialogs this page load has shown, and whether the user
     // stopped them.
     int dialogsShown() const { return m_dialogs.shown; }
@@ -47,7 +58,6 @@ private:
     void onProxyAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost);
     void login(const QString &asking, const QString &key, QAuthenticator *authenticator);
     void onRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
-    void showStoppedPage(const QUrl &url);
 
     // Shows one of the page's dialogs; nothing when the page may show no
     // more, or one is up already. A script's dialog (alert, confirm, prompt)
@@ -60,6 +70,7 @@ private:
     // to another address: a second crash of it, however much later, shows
     // the stopped page instead.
     QUrl m_reloadedAfterCrash;
+    QUrl m_stoppedAt;
 
     // The dialogs of the page load at this address.
     struct
@@ -87,6 +98,3 @@ private:
     // password: asked again, that answer was refused.
     QString m_answeredLogin;
 };
-
-// The plain local page shown when a page stopped working twice in a row.
-QString stoppedPageHtml(const QUrl &url);

@@ -8,6 +8,7 @@
 #include "support/userinput.h"
 #include "web/enginewebview.h"
 #include "web/noticebar.h"
+#include "web/stoppedpage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -109,6 +110,8 @@ private slots:
     void pageDialogIsModalToNothing();
     void pageTextIsPlainAndBounded();
     void crashedPageLoadsAgainThenStops();
+    void stoppedPageComesBack_data();
+    void stoppedPageComesBack();
     void slowCrashesStopToo();
 
 private:
@@ -536,14 +539,53 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
     if (QTest::currentTestFailed())
         return;
 
-    // Failing again at once: a plain page that says so, with the address.
+    // Failing again at once: the view says so over the page, with the address.
+    const int hits = m_server.hits("/a");
     killRenderer(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
-    const QString text = PageScript::evaluate(view, "document.body.innerText").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(m_web->stoppedPage()->isVisible(), 30000);
+    const QString text = m_web->stoppedPage()->text();
+    QVERIFY2(text.contains("This page stopped working"), qPrintable(text));
     QVERIFY2(text.contains(m_server.url("/a").toString()), qPrintable(text));
+    QCOMPARE(m_server.hits("/a"), hits);
 
     // And the view goes on working.
     load("/b", "B");
+}
+
+void TestWebPage::stoppedPageComesBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Refresh") << "refresh";
+    QTest::newRow("its Reload button") << "button";
+}
+
+// A page that stopped working comes back in a new render process, and the
+// history around it stays.
+void TestWebPage::stoppedPageComesBack()
+{
+    QFETCH(QString, how);
+    load("/a", "A");
+    QWebEngineView *view = load("/b", "B");
+    crashAndWaitForReload(view, "/b", "B");
+    if (QTest::currentTestFailed())
+        return;
+    killRenderer(view);
+    QTRY_VERIFY_WITH_TIMEOUT(m_web->stoppedPage()->isVisible(), 30000);
+
+    const int hits = m_server.hits("/b");
+    if (how == "refresh")
+        m_web->Refresh();
+    else
+        UserInput::click(m_web->stoppedPage()->findChild<QPushButton *>("reload"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.hits("/b"), hits + 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
+    QVERIFY(!m_web->stoppedPage()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    m_web->GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
+    // Refresh is an ordinary reload again.
+    m_web->GoForward();
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
 }
 
 // The loop of alerts that used to hold the user: the second box offers to
@@ -766,7 +808,7 @@ void TestWebPage::slowCrashesStopToo()
 
     QTest::qWait(11000); // longer than any "at once"
     killRenderer(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("This page stopped working"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_web->stoppedPage()->isVisible(), 30000);
     QCOMPARE(m_server.hits("/a"), hits + 1);
 
     // Another page crashing is loaded again once.
