@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 const QString Dialogs::AppTitle = QStringLiteral("Orvexa's Christian Webbrowser");
 
@@ -59,6 +60,22 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
     if (hasResponder())
         return respond(Request{Request::SaveFile, title, QString(), QMessageBox::NoIcon, suggestedPath}).text;
     return QFileDialog::getSaveFileName(parent, title, suggestedPath);
+}
+
+bool Dialogs::question(QWidget *parent, const QString &text, const QString &first, const QString &second)
+{
+    if (hasResponder()) {
+        Request request{Request::Question, AppTitle, text, QMessageBox::Warning, {}};
+        request.choices = {first, second};
+        return !respond(request).cancelled;
+    }
+    QMessageBox box(QMessageBox::Warning, AppTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 namespace {

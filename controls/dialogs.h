@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -19,11 +20,12 @@ public:
     struct Request
     {
         // Page*: a web page's alert, confirm, prompt and "leave this page?".
-        enum Kind { Message, Input, SaveFile, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
+        enum Kind { Message, Input, SaveFile, Question, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString suggestion; // SaveFile: the suggested path; PagePrompt: the page's suggested answer
+        QStringList choices; // Question: the first button (the default), then the second
         // Login, Page*: the box offers "Don't let this page show more dialogs".
         bool offerStop = false;
     };
@@ -79,6 +81,10 @@ public:
     static QString input(QWidget *parent, const QString &prompt, const QString &title);
     // The standard save dialog: the chosen path, or the empty string on Cancel.
     static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
+    // A modal box with the text, a warning and two buttons: true for the
+    // first (the default), false for the second, Esc or closing it. A
+    // responder chooses the second with a cancelled answer.
+    static bool question(QWidget *parent, const QString &text, const QString &first, const QString &second);
 
     // How a page's dialog (or a login a page asks for) was answered. An
     // ended one (the program ends, or endPageDialogs()) is not accepted.

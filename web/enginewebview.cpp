@@ -16,6 +16,7 @@
 #include "web/downloads.h"
 #include "web/findbar.h"
 #include "web/fullscreenwindow.h"
+#include "web/hangwatch.h"
 #include "web/noticebar.h"
 #include "web/stoppedpage.h"
 #include "web/pageview.h"
@@ -114,6 +115,7 @@ void EngineWebView::startEngine()
     m_findBar->placeAlongBottom(rect());
     m_notice = new NoticeBar(this);
     connect(m_page, &QWebEnginePage::loadStarted, m_notice, &QWidget::hide);
+    m_hangWatch = new HangWatch(m_page, window());
     m_stopped = new StoppedPage(this);
     connect(m_page, &WebPage::stopped, m_stopped, &StoppedPage::showFor);
     connect(m_page, &QWebEnginePage::loadStarted, m_stopped, &QWidget::hide);
@@ -182,10 +184,13 @@ void EngineWebView::byUser(std::function<void(QWebEnginePage *)> action, bool ne
     if (newPage && m_downloads)
         m_downloads->userLeaves(m_page);
     // The page may be gone by the time a page's dialog has ended.
-    m_page->userNavigates([page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
+    const auto run = [page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
         if (page)
             action(page);
-    }, newPage);
+    };
+    m_page->userNavigates(run, newPage);
+    // A page stopped for not responding: what the user asked for, again.
+    m_hangWatch->watch(newPage ? std::function<void()>(run) : std::function<void()>());
 }
 
 void EngineWebView::resizeEvent(QResizeEvent *event)

@@ -11,6 +11,7 @@
 class Downloads;
 class FindBar;
 class FullScreenWindow;
+class HangWatch;
 class NoticeBar;
 class StoppedPage;
 class PageView;
@@ -86,6 +87,7 @@ private:
     FindBar *m_findBar = nullptr;
     NoticeBar *m_notice = nullptr;
     StoppedPage *m_stopped = nullptr;
+    HangWatch *m_hangWatch = nullptr;
     Downloads *m_downloads = nullptr;
     QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;

@@ -9,6 +9,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <csignal>
+
 namespace {
 
 // Catches the first navigation of a window that a page asks for and hands
@@ -250,13 +252,38 @@ void WebPage::login(const QString &asking, const QString &key, QAuthenticator *a
     authenticator->setPassword(answer->password);
 }
 
+void WebPage::endRenderProcess(std::function<void()> then)
+{
+    const qint64 pid = renderProcessPid();
+    if (pid <= 0) {
+        if (then)
+            then();
+        return;
+    }
+    m_endingRenderProcess = true;
+    m_afterEnding = std::move(then);
+    ::kill(pid_t(pid), SIGKILL);
+}
+
 void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, int)
 {
-    if (status == NormalTerminationStatus)
+    const bool endedForUser = std::exchange(m_endingRenderProcess, false);
+    if (status == NormalTerminationStatus && !endedForUser)
         return;
     // A dialog of the page that is gone waits for nothing.
     if (m_dialogUp)
         Dialogs::endPageDialogs();
+    if (endedForUser) {
+        if (auto then = std::exchange(m_afterEnding, {})) {
+            // Not from inside the engine's own notification.
+            QTimer::singleShot(0, this, std::move(then));
+            return;
+        }
+        const QUrl ended = requestedUrl().isEmpty() ? url() : requestedUrl();
+        m_stoppedAt = ended;
+        emit stopped(ended);
+        return;
+    }
     // One automatic reload per address: a page that crashes again, at once
     // or only after a minute of eating memory, is not loaded a third time.
     const QUrl crashed = requestedUrl().isEmpty() ? url() : requestedUrl();

@@ -33,6 +33,10 @@ public:
     // The address of the page that stopped working, until the page goes on
     // (loaded again, or another address).
     QUrl stoppedAt() const { return m_stoppedAt; }
+    // Ends the page's render process for the user (a hung page): nothing is
+    // loaded again by itself; once it has ended, `then` runs, or without
+    // one the page says it was stopped.
+    void endRenderProcess(std::function<void()> then = {});
 
 signals:
     // The page's render process ended again right after the page was loaded
@@ -71,6 +75,8 @@ private:
     // the stopped page instead.
     QUrl m_reloadedAfterCrash;
     QUrl m_stoppedAt;
+    bool m_endingRenderProcess = false;
+    std::function<void()> m_afterEnding;
 
     // The dialogs of the page load at this address.
     struct

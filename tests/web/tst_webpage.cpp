@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "web/enginewebview.h"
+#include "web/hangwatch.h"
 #include "web/noticebar.h"
 #include "web/stoppedpage.h"
 
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -112,6 +114,8 @@ private slots:
     void crashedPageLoadsAgainThenStops();
     void stoppedPageComesBack_data();
     void stoppedPageComesBack();
+    void hungPageCanBeLeft_data();
+    void hungPageCanBeLeft();
     void slowCrashesStopToo();
 
 private:
@@ -162,6 +166,7 @@ void TestWebPage::initTestCase()
                      page("Asking", "<script>Notification.requestPermission().then("
                                     "function(p){document.title='notifications:'+p;});</script>"));
     m_server.setPage("/a", page("A"));
+    m_server.setPage("/hung", page("Hung", "<script>setTimeout(function () { while (true) {} }, 300);</script>"));
     m_server.setPage("/alerts", page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { alert('Pray ' + i); "
                                               "++n; } document.title = 'alerts done ' + n;</script>"));
     m_server.setPage("/mixed", page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
@@ -586,6 +591,44 @@ void TestWebPage::stoppedPageComesBack()
     // Refresh is an ordinary reload again.
     m_web->GoForward();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+}
+
+void TestWebPage::hungPageCanBeLeft_data()
+{
+    // How the user answers each "not responding" box: Stop (the default) or Wait.
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("stopped at once") << QStringList{"stop"};
+    QTest::newRow("waited once, then stopped") << QStringList{"wait", "stop"};
+}
+
+// A page in an endless loop, and the user asks for another page of its
+// site: a box says it does not respond; stopped, the new page comes.
+void TestWebPage::hungPageCanBeLeft()
+{
+    QFETCH(QStringList, answers);
+    QWebEngineView *view = load("/hung", "Hung");
+    QTest::qWait(1000); // in its loop by now
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
+        asked << r;
+        return answers.value(asked.size() - 1) == "wait" ? Dialogs::Answer::cancel() : Dialogs::Answer();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const int hits = m_server.hits("/a");
+    m_web->Navigate(m_server.url("/a").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 60000);
+    QCOMPARE(asked.size(), answers.size());
+    QCOMPARE(asked[0].kind, Dialogs::Request::Question);
+    QCOMPARE(asked[0].text, "The page at 127.0.0.1 is not responding.");
+    QCOMPARE(asked[0].choices, (QStringList{"Stop the page", "Wait"}));
+    QVERIFY(clock.elapsed() >= HangWatch::PatienceMs);
+    QVERIFY(m_server.hits("/a") > hits);
+    QVERIFY(!m_web->stoppedPage()->isVisible());
+    // A page that answers is never asked about.
+    load("/b", "B");
+    QTest::qWait(HangWatch::PatienceMs + 1000);
+    QCOMPARE(asked.size(), answers.size());
 }
 
 // The loop of alerts that used to hold the user: the second box offers to
