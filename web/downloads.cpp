@@ -48,6 +48,20 @@ QString cancelledText(const QString &name)
 }
 }
 
+namespace {
+QString siteOf(const QWebEnginePage *page)
+{
+    const QUrl url = page ? page->url() : QUrl();
+    return url.host().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment) : url.host();
+}
+
+QString originOf(const QWebEnginePage *page)
+{
+    return page ? page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()
+                : QString();
+}
+}
+
 QString Downloads::plainFileName(const QString &suggested)
 {
     // The last part after either kind of slash: "../../x", "/etc/x" and
@@ -95,10 +109,18 @@ QString Downloads::plainFileName(const QString &suggested)
         + QString::fromUcs4(kept.data() + stemEnd, last - stemEnd);
 }
 
-Downloads::Downloads(QWebEngineProfile *profile, QWidget *window, const QString &ledger, Notify notify)
-    : QObject(profile), m_window(window), m_ledger(ledger), m_notify(std::move(notify))
+Downloads::Downloads(QWebEngineProfile *profile, QWebEnginePage *page, QWidget *window, const QString &ledger,
+                     Notify notify)
+    : QObject(profile), m_page(page), m_window(window), m_ledger(ledger), m_notify(std::move(notify))
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::onDownloadRequested);
+    // Gone to another site: another page, whatever the old one does.
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+        if (m_refusedOrigin && *m_refusedOrigin != originOf(m_page)) {
+            m_refusedOrigin.reset();
+            m_told.clear();
+        }
+    });
     removeLeftovers();
 }
 
@@ -117,35 +139,21 @@ QString Downloads::partialFile(const QString &path)
     return path + QStringLiteral(".download");
 }
 
-namespace {
-QString siteOf(const QWebEnginePage *page)
-{
-    const QUrl url = page ? page->url() : QUrl();
-    return url.host().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment) : url.host();
-}
 
-QString originOf(const QWebEnginePage *page)
-{
-    return page ? page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()
-                : QString();
-}
-}
-
-QString Downloads::refusal(QWebEnginePage *page) const
+QString Downloads::refusal() const
 {
     if (m_asking)
         return QStringLiteral("A download from %1 was not started: it came while another download was waiting "
                               "for your answer.")
-            .arg(siteOf(page));
-    const PageState state = m_pages.value(page);
-    if (state.refusedOrigin && *state.refusedOrigin == originOf(page))
+            .arg(siteOf(m_page));
+    if (m_refusedOrigin && *m_refusedOrigin == originOf(m_page))
         return QStringLiteral("Downloads from %1 are not started, since you cancelled one there. They start "
                               "again once you go to another page, or to this one again.")
-            .arg(siteOf(page));
-    if (!state.userActed)
+            .arg(siteOf(m_page));
+    if (!m_userActed)
         return QStringLiteral("A download from %1 was not started: the page started it by itself. To download a "
                               "file, click its link.")
-            .arg(siteOf(page));
+            .arg(siteOf(m_page));
     return QString();
 }
 
@@ -156,38 +164,18 @@ void Downloads::refuse(QWebEngineDownloadRequest *download, const QString &why)
     if (why == std::exchange(m_told, why))
         return;
     if (m_notify)
-        m_notify(download->page(), why);
+        m_notify(why);
 }
 
-Downloads::PageState &Downloads::stateOf(QWebEnginePage *page)
+void Downloads::userActs()
 {
-    if (!m_pages.contains(page)) {
-        connect(page, &QObject::destroyed, this, [this, page] { m_pages.remove(page); });
-        // Gone to another site: another page, whatever the old one does.
-        connect(page, &QWebEnginePage::urlChanged, this, [this, page] {
-            PageState &state = m_pages[page];
-            if (state.refusedOrigin && *state.refusedOrigin != originOf(page)) {
-                state.refusedOrigin.reset();
-                m_told.clear();
-            }
-        });
-    }
-    return m_pages[page];
+    m_userActed = true;
 }
 
-void Downloads::userActs(QWebEnginePage *page)
+void Downloads::userLeaves()
 {
-    if (page)
-        stateOf(page).userActed = true;
-}
-
-void Downloads::userLeaves(QWebEnginePage *page)
-{
-    if (!page)
-        return;
-    PageState &state = stateOf(page);
-    state.refusedOrigin.reset();
-    state.userActed = true;
+    m_refusedOrigin.reset();
+    m_userActed = true;
     m_told.clear();
 }
 
@@ -195,25 +183,21 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
     const quint32 id = download->id();
     if (!m_active.contains(id)) {
-        QWebEnginePage *page = download->page();
-        if (const QString why = refusal(page); !why.isEmpty() && !download->isSavePageDownload()) {
+        if (const QString why = refusal(); !why.isEmpty() && !download->isSavePageDownload()) {
             refuse(download, why);
             return;
         }
         // One question for each thing the user did in the page.
-        if (page)
-            stateOf(page).userActed = false;
+        m_userActed = false;
         // The server names the file; only the user may choose another folder.
         const QString suggested = downloadFolder() + QLatin1Char('/') + plainFileName(download->suggestedFileName());
         m_asking = true;
-        const QPointer<QWebEnginePage> asking(page);
         const QString path = Dialogs::saveFile(m_window, QStringLiteral("Save the download"), suggested);
         m_asking = false;
         m_told.clear();
         if (path.isEmpty()) {
             download->cancel();
-            if (asking)
-                stateOf(asking).refusedOrigin = originOf(asking);
+            m_refusedOrigin = originOf(m_page);
             return;
         }
         const QFileInfo target(path);
@@ -221,7 +205,6 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
         active.path = target.absoluteFilePath();
         active.name = target.fileName();
         active.existed = target.exists();
-        active.page = page;
 
         auto *progress = new QProgressDialog(m_window);
         progress->setObjectName(QStringLiteral("download"));
@@ -293,8 +276,7 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
         if (it == m_active.end())
             return;
         it->cancelledByUser = true;
-        if (it->page)
-            stateOf(it->page).refusedOrigin = originOf(it->page);
+        m_refusedOrigin = originOf(m_page);
         if (request && request->state() == QWebEngineDownloadRequest::DownloadInProgress)
             request->cancel();
         else

@@ -31,18 +31,22 @@ class Downloads : public QObject
 {
     Q_OBJECT
 public:
-    // Says a refusal about a page, without a box.
-    using Notify = std::function<void(QWebEnginePage *page, const QString &text)>;
-    // `ledger`: where the partial files of the downloads under way are
-    // listed, so that the ones a crash left behind go at the next start.
-    Downloads(QWebEngineProfile *profile, QWidget *window, const QString &ledger = QString(), Notify notify = {});
+    // Says a refusal without a box.
+    using Notify = std::function<void(const QString &text)>;
+    // The downloads of the profile, all of them asked for by `page` (the
+    // one page of the view; the engine's own link from a download back to
+    // its page may dangle once the page has moved on). `ledger`: where the
+    // partial files of the downloads under way are listed, so that the ones
+    // a crash left behind go at the next start.
+    Downloads(QWebEngineProfile *profile, QWebEnginePage *page, QWidget *window, const QString &ledger = QString(),
+              Notify notify = {});
 
     // The user clicked or typed in the page: a download it starts now is
     // asked about.
-    void userActs(QWebEnginePage *page);
+    void userActs();
     // The user leaves the page (an address, Back, Forward, Refresh): its
     // downloads are asked about again.
-    void userLeaves(QWebEnginePage *page);
+    void userLeaves();
 
     // The user's download folder, made if it is missing; the home folder
     // where there is none.
@@ -69,32 +73,27 @@ private:
         bool cancelledByUser = false;
         int attempt = 0;
         QPointer<QProgressDialog> progress;
-        QPointer<QWebEnginePage> page;
     };
 
     void onDownloadRequested(QWebEngineDownloadRequest *download);
     void follow(QWebEngineDownloadRequest *download);
     void end(quint32 id, const QString &why);
-    // Whether the page's downloads are refused, and why in words.
-    QString refusal(QWebEnginePage *page) const;
+    // Why the page's downloads are refused now, in words; empty if they are not.
+    QString refusal() const;
     void refuse(QWebEngineDownloadRequest *download, const QString &why);
     void writeLedger() const;
     void removeLeftovers();
 
+    QPointer<QWebEnginePage> m_page;
     QWidget *m_window;
     QString m_ledger;
     Notify m_notify;
     QHash<quint32, Active> m_active;
     bool m_asking = false;
-    struct PageState
-    {
-        // The user cancelled a download while the page showed this origin.
-        std::optional<QString> refusedOrigin;
-        // The user did something in the page since its last question.
-        bool userActed = false;
-    };
-    PageState &stateOf(QWebEnginePage *page);
-    QHash<QWebEnginePage *, PageState> m_pages;
+    // The user cancelled a download while the page showed this origin.
+    std::optional<QString> m_refusedOrigin;
+    // The user did something in the page since its last question.
+    bool m_userActed = false;
     // What was said last, so that each refusal is said once.
     QString m_told;
 };

@@ -44,6 +44,9 @@ EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent) : WebVi
 
 EngineWebView::~EngineWebView()
 {
+    // Nothing of the view is there for a download the engine still hands
+    // over while it shuts the profile.
+    delete m_downloads;
     // The page goes back to its view, then goes before its profile.
     delete m_fullScreen;
     delete m_view;
@@ -92,19 +95,19 @@ void EngineWebView::startEngine()
     m_profile = WebProfile::open(m_dataFolder, this);
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    m_view = new PageView(this);
+    m_view->setObjectName(QStringLiteral("engine"));
+    m_page = new WebPage(m_profile, m_view);
+    m_view->setPage(m_page);
     // Only the copy that owns the profile's folder keeps its list of partial
     // downloads there: another copy's start would remove the first's.
     const QString ledger = m_profile->isOffTheRecord()
         ? QString()
         : WebProfile::folder(m_dataFolder) + QStringLiteral("/downloads-under-way.txt");
-    m_downloads = new Downloads(m_profile, window(), ledger, [this](QWebEnginePage *page, const QString &text) {
-        if (page == m_page)
+    m_downloads = new Downloads(m_profile, m_page, window(), ledger, [this](const QString &text) {
+        if (m_notice)
             m_notice->say(text);
     });
-    m_view = new PageView(this);
-    m_view->setObjectName(QStringLiteral("engine"));
-    m_page = new WebPage(m_profile, m_view);
-    m_view->setPage(m_page);
     layout()->addWidget(m_view);
     setFocusProxy(m_view);
     m_view->installEventFilter(this);
@@ -160,7 +163,7 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
     // A click or a key in the page lets it ask for one download.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && m_view
         && watched->parent() == m_view && m_downloads)
-        m_downloads->userActs(m_page);
+        m_downloads->userActs();
     if (event->type() == QEvent::Wheel && m_view && watched->parent() == m_view) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
@@ -182,15 +185,20 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
 void EngineWebView::byUser(std::function<void(QWebEnginePage *)> action, bool newPage)
 {
     if (newPage && m_downloads)
-        m_downloads->userLeaves(m_page);
+        m_downloads->userLeaves();
     // The page may be gone by the time a page's dialog has ended.
-    const auto run = [page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
+    const std::function<void()> act = [page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
         if (page)
             action(page);
     };
-    m_page->userNavigates(run, newPage);
-    // A page stopped for not responding: what the user asked for, again.
-    m_hangWatch->watch(newPage ? std::function<void()>(run) : std::function<void()>());
+    // Once it is carried out, the page is watched for an answer (never
+    // while its dialog is up: the page waits on the user then); a page
+    // stopped for not responding gets what the user asked for, again.
+    m_page->userNavigates([this, act, newPage, watch = QPointer<HangWatch>(m_hangWatch)] {
+        act();
+        if (watch)
+            watch->watch(newPage ? act : std::function<void()>());
+    }, newPage);
 }
 
 void EngineWebView::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/webview.h"
+#include "web/downloads.h"
+#include "web/noticebar.h"
 
 #include <QHash>
 #include <QPointer>
@@ -8,11 +10,9 @@
 #include <functional>
 #include <optional>
 
-class Downloads;
 class FindBar;
 class FullScreenWindow;
 class HangWatch;
-class NoticeBar;
 class StoppedPage;
 class PageView;
 class QWebEngineFullScreenRequest;
@@ -85,10 +85,10 @@ private:
     // Kept apart from the view, which lends it to the full-screen window.
     WebPage *m_page = nullptr;
     FindBar *m_findBar = nullptr;
-    NoticeBar *m_notice = nullptr;
+    QPointer<NoticeBar> m_notice;
     StoppedPage *m_stopped = nullptr;
     HangWatch *m_hangWatch = nullptr;
-    Downloads *m_downloads = nullptr;
+    QPointer<Downloads> m_downloads;
     QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;
     bool m_loading = false;

@@ -8,6 +8,7 @@
 HangWatch::HangWatch(WebPage *page, QWidget *boxParent) : QObject(page), m_page(page), m_boxParent(boxParent)
 {
     m_patience.setSingleShot(true);
+    m_patience.setTimerType(Qt::PreciseTimer); // never sooner
     m_patience.setInterval(PatienceMs);
     connect(&m_patience, &QTimer::timeout, this, &HangWatch::onUnanswered);
     // What the user asked for has taken effect, or the page is gone.

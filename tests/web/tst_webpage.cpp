@@ -166,6 +166,10 @@ void TestWebPage::initTestCase()
                      page("Asking", "<script>Notification.requestPermission().then("
                                     "function(p){document.title='notifications:'+p;});</script>"));
     m_server.setPage("/a", page("A"));
+    for (int i = 0; i < 20; ++i)
+        m_server.setHandler("/f" + QString::number(i) + ".zip", [this](const QByteArray &) {
+            return response("200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", m_file);
+        });
     m_server.setPage("/hung", page("Hung", "<script>setTimeout(function () { while (true) {} }, 300);</script>"));
     m_server.setPage("/alerts", page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { alert('Pray ' + i); "
                                               "++n; } document.title = 'alerts done ' + n;</script>"));
@@ -187,7 +191,7 @@ void TestWebPage::initTestCase()
                                                        "document.createElement('a'); a.href = '/file.zip'; "
                                                        "a.download = ''; a.click(); }, 400);</script>"));
     m_server.setPage("/twenty", page("Twenty", "<script>for (var i = 0; i < 20; ++i) { var a = "
-                                               "document.createElement('a'); a.href = '/file.zip'; "
+                                               "document.createElement('a'); a.href = '/f' + i + '.zip'; "
                                                "a.download = ''; a.click(); }</script>"));
     // Twenty pictures behind a login that always refuses.
     QByteArray pictures;
@@ -389,10 +393,13 @@ void TestWebPage::downloadsCannotBuryTheUser()
     QFETCH(bool, save);
     QFETCH(QString, said);
     QList<Dialogs::Request> asked;
+    bool later = false; // the download the user asks for at the end
     ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
         asked << r;
         // A user takes a while to answer; the page goes on meanwhile.
         QTest::qWait(1500);
+        if (later)
+            return m_folder.filePath("later.zip");
         return save && asked.size() == 1 ? m_folder.filePath("first.zip") : QString();
     });
     load(path, title);
@@ -410,6 +417,12 @@ void TestWebPage::downloadsCannotBuryTheUser()
     load(path, title);
     QTRY_VERIFY_WITH_TIMEOUT(asked.size() > before, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_web->window()->findChild<QProgressDialog *>("download"), 30000);
+    // Left at once, with refused downloads still coming in: the browser
+    // goes on, and a download the user asks for comes.
+    load("/a", "A");
+    later = true;
+    m_web->Navigate(m_server.url("/file.zip").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(m_folder.filePath("later.zip")).size() == m_file.size(), 60000);
 }
 
 void TestWebPage::downloadFolderIsMadeWhenMissing()
@@ -723,7 +736,10 @@ void TestWebPage::leavingAPage()
 void TestWebPage::userNavigatesWhileADialogIsUp()
 {
     int asked = 0;
-    ScopedDialogResponder answer([&](const Dialogs::Request &) {
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        // The rest of the loop may keep the page from answering a while.
+        if (r.kind == Dialogs::Request::Question)
+            return Dialogs::Answer::cancel(); // Wait
         if (++asked == 1)
             m_web->Navigate(m_server.url("/b").toString()); // a click on Home, while the box is up
         return Dialogs::Answer();
