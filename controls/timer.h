@@ -39,7 +39,6 @@ public:
     int interval() const { return m_interval; }
     void setInterval(int intervalMs);
     int effectiveInterval() const { return qMax(m_interval, FloorMs); }
-    bool isInTick() const { return m_inTick; }
     // How long from now the next tick falls due when the timer is armed.
     int nextDelay() const { return qMax(m_deferMs, effectiveInterval()); }
 

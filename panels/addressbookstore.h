@@ -38,7 +38,6 @@ public:
     QString path() const { return m_path; }
 
     bool hasCurrent() const { return m_key.has_value(); }
-    std::optional<qint64> currentKey() const { return m_key; }
     // The current row's fields as last read or written; a field without a
     // value is empty.
     const Entry &current() const { return m_entry; }

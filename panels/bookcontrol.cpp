@@ -2,11 +2,21 @@
 
 #include "controls/colours.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPolygon>
 #include <qdrawutil.h>
 
 namespace {
+
+// A screen reader announces the navigator as a bar of buttons under its
+// name; its arrows are buttons named by what they do.
+QAccessibleInterface *navigatorAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("BookControl"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolBar);
+    return nullptr;
+}
 
 // One arrow button: a raised face with a black triangle, and a bar before
 // it for the buttons that go to the first or last row.
@@ -60,6 +70,8 @@ private:
 
 BookControl::BookControl(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(navigatorAccessible), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::NoFocus);
     const char *names[] = {"first", "previous", "next", "last"};
     // The arrows are pictures only; these are what they show.

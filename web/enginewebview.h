@@ -46,7 +46,6 @@ public:
     void startEngine() override;
 
     QWebEngineView *engineView() const;
-    QWebEngineProfile *profile() const { return m_profile; }
     FindBar *findBar() const { return m_findBar; }
     // What the view says about its page without a box (a refused download).
     NoticeBar *noticeBar() const { return m_notice; }

@@ -71,7 +71,6 @@ QWebEnginePage *WebPage::createWindow(WebWindowType)
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame) {
-        m_stoppedAt.clear();
         if (url != m_reloadedAfterCrash)
             m_reloadedAfterCrash.clear(); // another page: it may be loaded again once, too
         // A page load the user asked for, or one at another address (a link,
@@ -280,7 +279,6 @@ void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, i
             return;
         }
         const QUrl ended = requestedUrl().isEmpty() ? url() : requestedUrl();
-        m_stoppedAt = ended;
         emit stopped(ended);
         return;
     }
@@ -292,7 +290,6 @@ void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, i
     // Not from inside the engine's own notification.
     QTimer::singleShot(0, this, [this, again, crashed] {
         if (again) {
-            m_stoppedAt = crashed;
             emit stopped(crashed);
         } else {
             triggerAction(Reload);

@@ -30,9 +30,6 @@ public:
     // runs once the engine has its answer. A new page's dialogs count afresh.
     void userNavigates(std::function<void()> action, bool newPage = true);
 
-    // The address of the page that stopped working, until the page goes on
-    // (loaded again, or another address).
-    QUrl stoppedAt() const { return m_stoppedAt; }
     // Ends the page's render process for the user (a hung page): nothing is
     // loaded again by itself; once it has ended, `then` runs, or without
     // one the page says it was stopped.
@@ -42,12 +39,6 @@ signals:
     // The page's render process ended again right after the page was loaded
     // again: it is not loaded a third time by itself.
     void stopped(const QUrl &url);
-
-public:
-    // How many dialogs this page load has shown, and whether the user
-    // stopped them.
-    int dialogsShown() const { return m_dialogs.shown; }
-    bool dialogsStopped() const { return m_dialogs.stopped; }
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
@@ -74,7 +65,6 @@ private:
     // to another address: a second crash of it, however much later, shows
     // the stopped page instead.
     QUrl m_reloadedAfterCrash;
-    QUrl m_stoppedAt;
     bool m_endingRenderProcess = false;
     std::function<void()> m_afterEnding;
 

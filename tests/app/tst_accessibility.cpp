@@ -46,8 +46,8 @@ QAccessible::Role expectedRole(const ControlDesign &d)
     case ControlKind::TextBox:
     case ControlKind::RichTextBox: return QAccessible::EditableText;
     case ControlKind::ComboBox: return QAccessible::ComboBox;
-    case ControlKind::WebView:
-    case ControlKind::Navigator: return QAccessible::Client;
+    case ControlKind::WebView: return QAccessible::Client;
+    case ControlKind::Navigator: return QAccessible::ToolBar;
     case ControlKind::Timer: break;
     }
     return QAccessible::NoRole;
@@ -191,7 +191,7 @@ void TestAccessibility::whatAScreenReaderHears_data()
     QTest::newRow("empty clock") << "label1" << "Clock" << int(QAccessible::StaticText) << "";
     QTest::newRow("panel") << "websitelist" << "Christian Website List" << int(QAccessible::Grouping) << "";
     QTest::newRow("address field") << "telephone" << "Telephone #" << int(QAccessible::EditableText) << "";
-    QTest::newRow("navigator") << "bookcontrol" << "Address book entries" << int(QAccessible::Client) << "";
+    QTest::newRow("navigator") << "bookcontrol" << "Address book entries" << int(QAccessible::ToolBar) << "";
     QTest::newRow("line") << "Line1" << "" << int(QAccessible::Separator) << "";
 }
 

@@ -90,6 +90,17 @@ void TestStartPageList::decodesWindows1252()
         + QChar(0xE9) + QChar(0xFF);
     QCOMPARE(StartPageList(bytes).entry(0), expected);
     QCOMPARE(StartPageList(bytes).entry(1), QString()); // out of range
+
+    // Every byte that Windows-1252 gives a character of its own (the five
+    // it leaves open read as the control characters of the same number).
+    const char16_t table[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QByteArray all;
+    for (int b = 0x80; b <= 0x9F; ++b)
+        all.append(char(b));
+    QCOMPARE(StartPageList(all).entry(0), QString::fromUtf16(table, 32));
 }
 
 void TestStartPageList::loadsMissingFileAsEmpty()
