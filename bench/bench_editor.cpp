@@ -13,6 +13,7 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
+#include "support/dialogresponder.h"
 #include "controls/webview.h"
 #include "editor/richtextbox.h"
 #include "support/manualscheduler.h"

@@ -118,19 +118,3 @@ public:
     static bool hasResponder();
     static Answer respond(const Request &request);
 };
-
-// Installs a responder for the lifetime of the object (tests).
-class ScopedDialogResponder
-{
-public:
-    explicit ScopedDialogResponder(Dialogs::Responder responder) : m_previous(Dialogs::responder())
-    {
-        Dialogs::setResponder(std::move(responder));
-    }
-    ~ScopedDialogResponder() { Dialogs::setResponder(std::move(m_previous)); }
-    ScopedDialogResponder(const ScopedDialogResponder &) = delete;
-    ScopedDialogResponder &operator=(const ScopedDialogResponder &) = delete;
-
-private:
-    Dialogs::Responder m_previous;
-};

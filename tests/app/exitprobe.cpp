@@ -9,6 +9,7 @@
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
+#include "support/dialogresponder.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/webview.h"
+#include "support/dialogresponder.h"
 
 #include <QEvent>
 #include <QStringList>
