@@ -8,9 +8,8 @@
 #include <utility>
 
 // Every dialog of the program goes through here, so that tests can answer
-// them without a person: the program's own modal boxes, and the dialogs a
-// web page asks for, which are modal to nothing so that a page can never
-// hold the window (or its Exit button) hostage.
+// them without a person: the program's own modal boxes here, and the
+// dialogs of other layers (a web page's), which ask the same responder.
 class Dialogs
 {
 public:
@@ -19,7 +18,8 @@ public:
 
     struct Request
     {
-        // Page*: a web page's alert, confirm, prompt and "leave this page?".
+        // Login and Page*: the web layer's dialogs (a site's login, a page's alert,
+        // confirm, prompt and "leave this page?"), asked through the same seam.
         enum Kind { Message, Input, SaveFile, Question, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text;
@@ -85,33 +85,6 @@ public:
     // first (the default), false for the second, Esc or closing it. A
     // responder chooses the second with a cancelled answer.
     static bool question(QWidget *parent, const QString &text, const QString &first, const QString &second);
-
-    // How a page's dialog (or a login a page asks for) was answered. An
-    // ended one (the program ends, or endPageDialogs()) is not accepted.
-    struct PageAnswer
-    {
-        bool accepted = false;
-        QString text; // a prompt's typed text
-        QString user, password;
-        bool stop = false; // "Don't let this page show more dialogs" was ticked
-        bool ended = false;
-    };
-    // A web page's own dialog: an alert (OK), a confirm (OK / Cancel), a
-    // prompt (a line to type, OK / Cancel) or "leave this page?" (Leave /
-    // Stay), the page's words shown as plain text and cut to
-    // MaxPageTextLength characters. It is modal to nothing: while it is up
-    // the rest of the window keeps working, Exit and closing the window end
-    // the program, and the dialog returns as ended. Over a window that is
-    // not shown it is not shown either, and returns as ended.
-    static PageAnswer pageDialog(QWidget *parent, Request request);
-    // A small login dialog for a site or proxy (user name, hidden password,
-    // OK / Cancel), modal to nothing like a page's dialog. Nothing typed
-    // there is kept beyond the answer.
-    static PageAnswer login(QWidget *parent, const QString &text, bool offerStop = false);
-    // Ends the page dialogs and logins that are up, as unanswered.
-    static void endPageDialogs();
-    static constexpr qsizetype MaxPageTextLength = 1000;
-    static inline const QString StopText = QStringLiteral("Don't let this page show more dialogs");
 
     static void setResponder(Responder responder);
     static Responder responder();

@@ -110,11 +110,11 @@ void WebPage::userNavigates(std::function<void()> action, bool newPage)
     // The engine waits for the dialog's answer; the user's page comes after
     // it has the answer.
     m_afterDialog.push_back(std::move(action));
-    Dialogs::endPageDialogs();
+    PageDialogs::endAll();
 }
 
-std::optional<Dialogs::PageAnswer> WebPage::ask(Asker asker,
-                                                const std::function<Dialogs::PageAnswer(bool offerStop)> &show)
+std::optional<PageDialogs::Answer> WebPage::ask(Asker asker,
+                                                const std::function<PageDialogs::Answer(bool offerStop)> &show)
 {
     // One at a time; none once the user said so, nor from the script of a
     // page the user is leaving.
@@ -130,7 +130,7 @@ std::optional<Dialogs::PageAnswer> WebPage::ask(Asker asker,
     const bool hadFocus = view && view->hasFocus();
     if (view)
         view->setEnabled(false);
-    const Dialogs::PageAnswer answer = show(m_dialogs.shown >= 2);
+    const PageDialogs::Answer answer = show(m_dialogs.shown >= 2);
     if (view) {
         view->setEnabled(true);
         if (hadFocus)
@@ -168,7 +168,7 @@ Dialogs::Request pageRequest(Dialogs::Request::Kind kind, const QString &text, b
 void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     ask(Asker::Script, [&](bool offerStop) {
-        return Dialogs::pageDialog(QWebEngineView::forPage(this),
+        return PageDialogs::ask(QWebEngineView::forPage(this),
                                    pageRequest(Dialogs::Request::PageAlert, pageSays(securityOrigin, msg), offerStop));
     });
 }
@@ -182,7 +182,7 @@ bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
         "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
     if (msg == leaving) {
         const auto answer = ask(Asker::Leaving, [&](bool offerStop) {
-            return Dialogs::pageDialog(
+            return PageDialogs::ask(
                 QWebEngineView::forPage(this),
                 pageRequest(Dialogs::Request::PageLeave,
                             QStringLiteral("The page at %1 asks whether you want to leave it; changes you made "
@@ -197,7 +197,7 @@ bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
         return leave;
     }
     const auto answer = ask(Asker::Script, [&](bool offerStop) {
-        return Dialogs::pageDialog(QWebEngineView::forPage(this),
+        return PageDialogs::ask(QWebEngineView::forPage(this),
                                    pageRequest(Dialogs::Request::PageConfirm, pageSays(securityOrigin, msg), offerStop));
     });
     return answer && answer->accepted;
@@ -209,7 +209,7 @@ bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, c
     const auto answer = ask(Asker::Script, [&](bool offerStop) {
         Dialogs::Request request = pageRequest(Dialogs::Request::PagePrompt, pageSays(securityOrigin, msg), offerStop);
         request.suggestion = defaultValue;
-        return Dialogs::pageDialog(QWebEngineView::forPage(this), request);
+        return PageDialogs::ask(QWebEngineView::forPage(this), request);
     });
     if (!answer || !answer->accepted)
         return false;
@@ -238,7 +238,7 @@ void WebPage::login(const QString &asking, const QString &key, QAuthenticator *a
     const QString text = refused ? asking + QStringLiteral("\n\nThe user name and password you gave were refused.")
                                  : asking;
     const auto answer = ask(Asker::Login, [&](bool offerStop) {
-        return Dialogs::login(QWebEngineView::forPage(this), text, offerStop);
+        return PageDialogs::login(QWebEngineView::forPage(this), text, offerStop);
     });
     if (!answer || !answer->accepted) {
         m_answeredLogin.clear();
@@ -271,7 +271,7 @@ void WebPage::onRenderProcessTerminated(RenderProcessTerminationStatus status, i
         return;
     // A dialog of the page that is gone waits for nothing.
     if (m_dialogUp)
-        Dialogs::endPageDialogs();
+        PageDialogs::endAll();
     if (endedForUser) {
         if (auto then = std::exchange(m_afterEnding, {})) {
             // Not from inside the engine's own notification.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/dialogs.h"
+#include "web/pagedialogs.h"
 
 #include <QDateTime>
 #include <QWebEnginePage>
@@ -58,7 +58,7 @@ private:
     // more, or one is up already. A script's dialog (alert, confirm, prompt)
     // does not show either while the user is leaving the page.
     enum class Asker { Script, Login, Leaving };
-    std::optional<Dialogs::PageAnswer> ask(Asker asker, const std::function<Dialogs::PageAnswer(bool offerStop)> &show);
+    std::optional<PageDialogs::Answer> ask(Asker asker, const std::function<PageDialogs::Answer(bool offerStop)> &show);
     void startDialogCount(const QUrl &address);
 
     // The address loaded again after its page crashed, until the view goes

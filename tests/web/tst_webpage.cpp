@@ -9,6 +9,7 @@
 #include "web/enginewebview.h"
 #include "web/hangwatch.h"
 #include "web/noticebar.h"
+#include "web/pagedialogs.h"
 #include "web/stoppedpage.h"
 
 #include <QAbstractButton>
@@ -658,7 +659,7 @@ void TestWebPage::alertLoopCanBeStopped()
     QVERIFY2(asked[0].text.contains("127.0.0.1"), qPrintable(asked[0].text)); // who is speaking
     QVERIFY(asked[1].offerStop);
     QVERIFY2(asked[1].text.contains("Pray 1"), qPrintable(asked[1].text));
-    QCOMPARE(Dialogs::StopText, QStringLiteral("Don't let this page show more dialogs"));
+    QCOMPARE(PageDialogs::StopText, QStringLiteral("Don't let this page show more dialogs"));
 }
 
 void TestWebPage::stoppedPageDialogsAnswerCancelled()
@@ -836,7 +837,7 @@ void TestWebPage::pageDialogIsModalToNothing()
     QCOMPARE(seen.clicksWhileUp, 1);
     QVERIFY(!seen.pageTookInput);
     QVERIFY(m_web->engineView()->isEnabled());
-    QCOMPARE(seen.stopText, Dialogs::StopText);
+    QCOMPARE(seen.stopText, PageDialogs::StopText);
     QVERIFY(!shownDialog());
 
     delete m_web;
@@ -850,7 +851,7 @@ void TestWebPage::pageTextIsPlainAndBounded()
     ScopedDialogResponder answer([&](const Dialogs::Request &r) { return asked << r, Dialogs::Answer(); });
     load("/long", "long done");
     QCOMPARE(asked.size(), 1);
-    QVERIFY(asked[0].text.size() <= Dialogs::MaxPageTextLength + 1);
+    QVERIFY(asked[0].text.size() <= PageDialogs::MaxTextLength + 1);
     QVERIFY2(asked[0].text.contains("<b>bold?</b>"), qPrintable(asked[0].text.left(100)));
 }
 
