@@ -6,6 +6,11 @@ using K = ControlKind;
 using R = ColourRole;
 using namespace Colours;
 
+// The controls of browser mode; most of them wait behind the splash.
+constexpr unsigned Browser = Shown::InBrowser;
+constexpr unsigned BrowserAfterSplash = Shown::InBrowser | Shown::AfterSplash;
+constexpr unsigned WordProcessor = Shown::InWordProcessor;
+
 constexpr FontDesign Toolbar{.face = "Swis721 Ex BT", .size = 8.25};
 constexpr FontDesign ToolbarExit{.face = "Swis721 Ex BT", .size = 9.75};
 constexpr FontDesign Palatia12Bold{.face = "Palatia", .size = 12, .bold = true};
@@ -20,7 +25,8 @@ constexpr ControlDesign toolbarButton(const char *name, int left, const char *ca
 {
     return ControlDesign{.name = name, .kind = K::PictureButton, .place = {left, 0, 855, 855},
                          .caption = caption, .font = font, .back = White, .shown = true, .tab = tab,
-                         .tooltip = tooltip, .picture = picture, .pressedPicture = pressed};
+                         .tooltip = tooltip, .picture = picture, .pressedPicture = pressed,
+                         .modes = BrowserAfterSplash};
 }
 
 // The size buttons: 615 x 255 option buttons on the blue of word processor mode.
@@ -29,7 +35,7 @@ constexpr ControlDesign sizeButton(const char *name, const char *caption, int le
 {
     return ControlDesign{.name = name, .kind = K::OptionButton, .place = {left, top, 615, 255},
                          .caption = caption, .back = Blue, .fore = fore, .shown = false, .tab = tab,
-                         .accessibleName = accessibleName};
+                         .accessibleName = accessibleName, .modes = WordProcessor};
 }
 
 // The style buttons: a one-letter caption in a 24-point font showing its style.
@@ -38,7 +44,7 @@ constexpr ControlDesign styleButton(const char *name, const char *caption, FontD
 {
     return ControlDesign{.name = name, .kind = K::PictureButton, .place = {left, 120, width, 495},
                          .caption = caption, .font = font, .back = White, .shown = false, .tab = tab,
-                         .tooltip = tooltip, .accessibleName = accessibleName};
+                         .tooltip = tooltip, .accessibleName = accessibleName, .modes = WordProcessor};
 }
 
 } // namespace
@@ -64,19 +70,19 @@ const QList<ControlDesign> &browserDesign()
         {.name = "addressbox", .kind = K::Panel, .place = {840, 840, 8280, 4815}, .back = Black, .shown = false,
          .accessibleName = "Address Book"},
         {.name = "textbox", .kind = K::RichTextBox, .place = {240, 840, 9135, 5535}, .back = R::WindowBackground,
-         .shown = false, .tab = 29, .accessibleName = "Document"},
+         .shown = false, .tab = 29, .accessibleName = "Document", .modes = WordProcessor},
         {.name = "Wweb", .kind = K::WebView, .place = {0, 1320, 9615, 4335}, .shown = true, .tab = 28,
-         .accessibleName = "Web page"},
+         .accessibleName = "Web page", .modes = BrowserAfterSplash},
         toolbarButton("cmdback", 1080, "Back", Toolbar, 26, "Go Back To Previous Webpage",
                       ":/assets/back.jpg", ":/assets/back-down.jpg"),
         toolbarButton("cmdopen", 5280, "Go", Toolbar, 25, "Go to page", ":/assets/go.ico",
                       ":/assets/go-down.ico"),
         {.name = "comstop", .kind = K::PictureButton, .place = {8520, 960, 735, 315}, .caption = "Stop",
-         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 23},
+         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 23, .modes = BrowserAfterSplash},
         {.name = "go", .kind = K::PictureButton, .place = {7680, 960, 735, 315}, .caption = "GO",
-         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 22},
+         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 22, .modes = BrowserAfterSplash},
         {.name = "Command4", .kind = K::PictureButton, .place = {4800, 120, 615, 495}, .back = White,
-         .shown = false, .tab = 18, .tooltip = "Print", .picture = ":/assets/print.ico", .accessibleName = "Print"},
+         .shown = false, .tab = 18, .tooltip = "Print", .picture = ":/assets/print.ico", .accessibleName = "Print", .modes = WordProcessor},
         styleButton("Command5", "S", {.size = 24, .strike = true}, 4200, 615, "StrikeThru", 17, "Strikethrough"),
         styleButton("Command3", "U", {.size = 24, .underline = true}, 3480, 735, "Underline", 16, "Underline"),
         styleButton("Command2", "I", {.size = 24, .italic = true}, 2880, 615, "Italics ", 15, "Italic"),
@@ -87,7 +93,7 @@ const QList<ControlDesign> &browserDesign()
         {.name = "Timer3", .kind = K::Timer, .interval = 100, .enabled = true},
         toolbarButton("cmdrefresh", 4440, "Refresh", Toolbar, 11, "Refresh current page",
                       ":/assets/refresh.ico", ":/assets/refresh-down.ico"),
-        {.name = "cboURL", .kind = K::ComboBox, .place = {3000, 960, 4575, 315}, .tab = 9, .accessibleName = "Address"},
+        {.name = "cboURL", .kind = K::ComboBox, .place = {3000, 960, 4575, 315}, .tab = 9, .accessibleName = "Address", .modes = BrowserAfterSplash},
         {.name = "Timer2", .kind = K::Timer, .interval = 2500, .enabled = true},
         {.name = "Timer1", .kind = K::Timer, .interval = 1, .enabled = true},
         toolbarButton("cmdtime", 6120, "Time", Toolbar, 4, "The Time", ":/assets/time.jpg",
@@ -102,35 +108,35 @@ const QList<ControlDesign> &browserDesign()
                       ":/assets/forward.jpg", ":/assets/forward-down.jpg"),
         {.name = "site1", .kind = K::LinkLabel, .place = {960, 5880, 1095, 495},
          .caption = "Get 1,0000 hits to your website", .font = Link, .back = R::CaptionText, .fore = Blue,
-         .upArrow = true},
+         .upArrow = true, .modes = BrowserAfterSplash},
         {.name = "Label20", .kind = K::LinkLabel, .place = {3600, 6240, 945, 195}, .caption = "AddressBook",
-         .font = Link, .back = R::CaptionText, .fore = Blue, .upArrow = true, .wraps = false},
+         .font = Link, .back = R::CaptionText, .fore = Blue, .upArrow = true, .wraps = false, .modes = Browser},
         {.name = "prayerclick", .kind = K::LinkLabel, .place = {4800, 6000, 1215, 495},
-         .caption = "Click here for prayers", .font = Link, .back = White, .fore = Blue, .upArrow = true},
+         .caption = "Click here for prayers", .font = Link, .back = White, .fore = Blue, .upArrow = true, .modes = Browser},
         {.name = "launch1", .kind = K::LinkLabel, .place = {960, 120, 1335, 495}, .caption = "Launch Webbrowser",
-         .font = Link975, .back = Blue, .fore = White, .shown = false, .upArrow = true},
+         .font = Link975, .back = Blue, .fore = White, .shown = false, .upArrow = true, .modes = WordProcessor},
         {.name = "launch2", .kind = K::LinkLabel, .place = {3600, 5760, 1215, 495},
-         .caption = "Launch WordProcessor", .font = Link, .back = R::CaptionText, .fore = Blue, .upArrow = true},
+         .caption = "Launch WordProcessor", .font = Link, .back = R::CaptionText, .fore = Blue, .upArrow = true, .modes = BrowserAfterSplash},
         {.name = "list", .kind = K::LinkLabel, .place = {2160, 5880, 1215, 735}, .caption = "Christian Website List",
-         .font = Link, .back = White, .fore = Blue, .shown = false, .upArrow = true},
+         .font = Link, .back = White, .fore = Blue, .shown = false, .upArrow = true, .modes = BrowserAfterSplash},
         {.name = "ovx1", .kind = K::Image, .place = {0, 0, 1080, 1080}, .shown = false, .picture = ":/assets/ovx1.bmp",
-         .accessibleName = "Orvexa logo"},
+         .accessibleName = "Orvexa logo", .modes = BrowserAfterSplash},
         {.name = "ovx0", .kind = K::Image, .place = {0, 0, 1080, 1080}, .picture = ":/assets/ovx0.bmp",
-         .accessibleName = "Orvexa logo"},
+         .accessibleName = "Orvexa logo", .modes = BrowserAfterSplash},
         {.name = "credits", .kind = K::Label, .place = {1560, 960, 615, 255}, .caption = "Credits",
-         .back = R::CaptionText, .upArrow = true},
+         .back = R::CaptionText, .upArrow = true, .modes = BrowserAfterSplash},
         {.name = "christian", .kind = K::Label, .place = {0, 5880, 975, 495}, .caption = "Christian Websites:",
-         .back = R::ApplicationWorkspace},
-        {.name = "address", .kind = K::Label, .place = {2280, 960, 1695, 255}, .caption = "Address:", .back = White},
+         .back = R::ApplicationWorkspace, .modes = BrowserAfterSplash},
+        {.name = "address", .kind = K::Label, .place = {2280, 960, 1695, 255}, .caption = "Address:", .back = White, .modes = BrowserAfterSplash},
         {.name = "label1", .kind = K::Label, .place = {8400, 5880, 1095, 375}, .back = R::ApplicationWorkspace,
-         .accessibleName = "Clock"},
+         .accessibleName = "Clock", .modes = Browser},
         {.name = "getwebsite", .kind = K::LinkLabel, .place = {6120, 5760, 2295, 855},
          .caption = "Get your website created for $5-$50 dollars cash and money orders accepted. ", .font = Link,
          .back = R::ApplicationWorkspace, .fore = Blue, .tooltip = "get your website created for $5-$50 dollars",
-         .upArrow = true},
+         .upArrow = true, .modes = BrowserAfterSplash},
         {.name = "add", .kind = K::LinkLabel, .place = {4800, 5760, 1215, 255}, .caption = "add your website",
          .font = Link, .back = R::ApplicationWorkspace, .fore = Blue,
-         .tooltip = "Add your christian website to my next browser", .upArrow = true},
+         .tooltip = "Add your christian website to my next browser", .upArrow = true, .modes = BrowserAfterSplash},
     };
     return table;
 }

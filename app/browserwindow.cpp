@@ -20,7 +20,6 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
-#include "web/browserkeys.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
 
@@ -118,11 +117,14 @@ void BrowserWindow::buildBehindSplash()
 
     // The controllers, each taking its own controls.
     auto *startPage = new StartPage(m_controls, m_options.dataFolder + QStringLiteral("/urls.txt"), m_options.random);
-    new Splash(m_controls);
-    new DisplayModes(m_controls);
+    auto *splash = new Splash(m_controls);
+    auto *modes = new DisplayModes(m_controls);
+    connect(splash, &Splash::starting, modes, &DisplayModes::splashStarting);
+    connect(splash, &Splash::ending, modes, &DisplayModes::splashEnding);
     new ClockAndLogo(m_controls, m_options.quit);
-    new Navigation(m_controls, this);
-    new BrowserKeys(m_controls);
+    auto *navigation = new Navigation(m_controls, this);
+    connect(modes, &DisplayModes::modeChanged, navigation,
+            [navigation](DisplayModes::Mode mode) { navigation->setBrowserMode(mode == DisplayModes::Mode::Browser); });
     new WebsiteDirectory(m_controls);
     new PrayersPanel(m_controls);
     m_addressBook = new AddressBook(m_controls);
@@ -170,12 +172,16 @@ QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *pare
 void BrowserWindow::showBeforeTicks()
 {
     show();
+    // A window system that never exposes the window must not hold the
+    // start for long; polling briefly keeps the wait off the CPU.
+    constexpr int MaxExposureWaitMs = 1000;
+    constexpr unsigned long ExposurePollUs = 200;
     QElapsedTimer waited;
     waited.start();
-    while (!m_exposed && waited.elapsed() < 1000) {
+    while (!m_exposed && waited.elapsed() < MaxExposureWaitMs) {
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         if (!m_exposed)
-            QThread::usleep(200);
+            QThread::usleep(ExposurePollUs);
     }
     logFirstPaint();
     buildBehindSplash();

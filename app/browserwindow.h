@@ -46,6 +46,7 @@ public:
 
     const Controls &controls() const { return m_controls; }
     WebView *web() const { return m_web; }
+    // Read only, for a look at what the book holds (the tests compare it with its file).
     const AddressBook *addressBook() const { return m_addressBook; }
 
     static QString defaultDataFolder();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/design.h"
+
 #include <QObject>
 
-class Controls;
 class Timer;
-class WebView;
 class QWidget;
 
 // The five-second splash: the welcome box at once, the browser controls
@@ -15,6 +15,12 @@ class Splash : public QObject
 public:
     explicit Splash(const Controls &controls);
 
+signals:
+    // The splash hides browser mode's controls until it ends.
+    void starting();
+    // The splash is about to show browser mode.
+    void ending();
+
 private slots:
     void Timer7_Timer();
     void Timer5_Timer();
@@ -22,10 +28,8 @@ private slots:
 
 private:
     QWidget *m_window;
-    WebView *m_web;
     Timer *m_timer3, *m_timer4, *m_timer5, *m_timer6, *m_timer7;
     QWidget *m_opening;
-    QWidget *m_cmdback, *m_cmdforward, *m_cmdstop, *m_cmdhome, *m_cmdrefresh, *m_cmdopen, *m_cmdtime, *m_cmdexit;
-    QWidget *m_go, *m_comstop, *m_cboURL, *m_address, *m_credits, *m_christian, *m_ovx0, *m_ovx1;
-    QWidget *m_site1, *m_list, *m_add, *m_getwebsite, *m_launch2;
+    // The browser controls that wait behind the splash, from the design.
+    ControlList m_behindSplash;
 };

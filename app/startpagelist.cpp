@@ -28,22 +28,37 @@ StartPageList::StartPageList(QByteArray bytes) : m_bytes(std::move(bytes))
     }
 }
 
+namespace {
+
+// Said on the log, since the start goes on with an empty list.
+StartPageList unread(const QString &path, const char *reason)
+{
+    qWarning("start page list %s not read: %s", qPrintable(path), reason);
+    return {};
+}
+
+}
+
 StartPageList StartPageList::load(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     // Only a regular file is opened at all: opening a FIFO waits for a
     // writer, and opening a device may do something.
     struct stat info;
-    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
+    if (name.isEmpty())
+        return unread(path, "no file name");
+    if (::stat(name.constData(), &info) != 0)
+        return unread(path, std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return unread(path, "not a regular file");
     // Should it be swapped for something else in between, opening does not
     // wait, and the check is made again on what was opened.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return {};
+        return unread(path, std::strerror(errno));
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return {};
+        return unread(path, "not a regular file");
     }
     // One byte more than is kept tells whether the file goes on. The
     // buffer starts at the size the file gives and grows up to that cap, as
@@ -61,8 +76,9 @@ StartPageList StartPageList::load(const QString &path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
-            return {};
+            return unread(path, std::strerror(error));
         }
         if (n == 0)
             break;

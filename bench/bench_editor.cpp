@@ -41,6 +41,7 @@ public:
     void GoForward() override {}
     void Refresh() override {}
     void Stop() override {}
+    void findInPage() override {}
     void startEngine() override {}
 };
 

@@ -13,7 +13,6 @@ public:
     static constexpr Colour rgb(QRgb value) { return Colour(value); }
 
     QColor toQColor() const;
-    constexpr bool isRole() const { return m_isRole; }
     constexpr ColourRole role() const { return m_role; }
 
 private:

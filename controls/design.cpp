@@ -117,15 +117,18 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
     for (const ControlDesign &d : table) {
         const QString name = QString::fromLatin1(d.name);
         if (d.kind == ControlKind::Timer) {
-            m_objects.insert(name, new Timer(name, d.interval, d.enabled, container, scheduler));
+            insert(name, new Timer(name, d.interval, d.enabled, container, scheduler));
             continue;
         }
         QWidget *widget = makeStandard(d, container);
         if (!widget && special)
             widget = special(d, container);
-        Q_ASSERT_X(widget, "Controls::build", d.name);
-        if (!widget)
+        if (!widget) {
+            reportDesignFault(QStringLiteral("control %1 of kind %2 cannot be built here")
+                                  .arg(name)
+                                  .arg(int(d.kind)));
             continue;
+        }
         applyCommonDesign(widget, d);
         if (auto *image = qobject_cast<Image *>(widget))
             image->fitPicture();
@@ -133,7 +136,7 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
             widget->setFocusPolicy(Qt::NoFocus);
         else
             m_tabPlaces.insert(name, d.tab);
-        m_objects.insert(name, widget);
+        insert(name, widget);
     }
     stack(table);
 }
@@ -182,10 +185,29 @@ Timer *Controls::timer(const QString &name) const
 
 void Controls::add(QObject *control)
 {
-    m_objects.insert(control->objectName(), control);
+    insert(control->objectName(), control);
+}
+
+void Controls::insert(const QString &name, QObject *control)
+{
+    // A second control of a name would leave the first unreachable.
+    if (m_objects.contains(name))
+        reportDesignFault(QStringLiteral("two controls named %1").arg(name));
+    m_objects.insert(name, control);
+}
+
+void reportDesignFault(const QString &fault)
+{
+    qCritical("%s", qPrintable(fault));
+    Q_ASSERT_X(false, "design", qPrintable(fault));
 }
 
 ControlList Controls::requireAll(std::initializer_list<const char *> names) const
+{
+    return requireAll(QList<const char *>(names));
+}
+
+ControlList Controls::requireAll(const QList<const char *> &names) const
 {
     ControlList controls;
     for (const char *name : names)
@@ -211,4 +233,13 @@ void Controls::hide(const ControlList &controls)
 {
     for (QWidget *w : controls)
         w->hide();
+}
+
+QList<const char *> namesIn(const QList<ControlDesign> &table, unsigned mode)
+{
+    QList<const char *> names;
+    for (const ControlDesign &d : table)
+        if (d.modes & mode)
+            names << d.name;
+    return names;
 }

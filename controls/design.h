@@ -42,6 +42,15 @@ enum class ControlKind {
     Timer,
 };
 
+// The window's display modes, as sets a control belongs to.
+namespace Shown {
+enum : unsigned {
+    InBrowser = 1,       // shown in browser mode, hidden in word processor mode
+    InWordProcessor = 2, // the reverse
+    AfterSplash = 4,     // hidden while the splash shows, shown when it ends
+};
+}
+
 // One row of a design table: everything the design fixes about a control.
 struct ControlDesign
 {
@@ -65,7 +74,15 @@ struct ControlDesign
     // What a screen reader calls a control whose caption does not say what
     // it is: a picture, a box, a one-letter button. Captions speak for the rest.
     const char *accessibleName = nullptr;
+    unsigned modes = 0;           // Shown:: flags; 0 for controls the modes leave alone
 };
+
+// The names of a table's controls that belong to a mode set, in table order.
+QList<const char *> namesIn(const QList<ControlDesign> &table, unsigned mode);
+
+// A fault in the program's own design (a table, a picture it ships): said
+// in every build, and a debug build stops at it.
+void reportDesignFault(const QString &fault);
 
 // The default colour of a caption without a designed one.
 inline constexpr Colour DefaultCaptionColour = ColourRole::ButtonText;
@@ -109,6 +126,7 @@ public:
         return control;
     }
     ControlList requireAll(std::initializer_list<const char *> names) const;
+    ControlList requireAll(const QList<const char *> &names) const;
     // The click of the named button, to the receiver's handler; the button
     // is required as above.
     template<typename R>
@@ -137,6 +155,7 @@ public:
 
 private:
     void reportMissing(const char *name, const char *kind) const;
+    void insert(const QString &name, QObject *control);
 
     QHash<QString, QObject *> m_objects;
     QHash<QString, int> m_tabPlaces;

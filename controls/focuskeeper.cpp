@@ -88,8 +88,16 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
         const bool hidesFocus = event->type() == QEvent::Hide && focus && (focus == widget || widget->isAncestorOf(focus));
         if (overlay == m_focusBeforeOverlay.end() && hidesFocus) {
             // Before Qt passes it on to the next control in the tab chain.
-            if (QWidget *target = firstShownFallback())
+            // With no fallback shown, a mode switch or the splash is hiding
+            // a whole set of controls: the next one in the chain may be
+            // hidden or disabled next, so the focus waits on the window
+            // until the handler has shown what comes instead.
+            if (QWidget *target = firstShownFallback()) {
                 target->setFocus(Qt::OtherFocusReason);
+            } else {
+                m_window->setFocus(Qt::OtherFocusReason);
+                m_parked = true;
+            }
         } else if (overlay != m_focusBeforeOverlay.end()) {
             auto *panel = widget;
             if (event->type() == QEvent::Show) {

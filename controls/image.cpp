@@ -1,5 +1,7 @@
 #include "controls/image.h"
 
+#include "controls/design.h"
+
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,7 +12,10 @@ QImage readPicture(const QString &path)
 {
     QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    const QImage image = reader.read();
+    if (image.isNull())
+        reportDesignFault(QStringLiteral("picture %1 not read: %2").arg(path, reader.errorString()));
+    return image;
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #include "controls/picturebutton.h"
 
 #include "controls/colours.h"
+#include "controls/design.h"
 
 #include "controls/iconfile.h"
 #include "controls/image.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
@@ -74,14 +76,19 @@ QPixmap PictureButton::loadPicture(const QString &path)
     QList<QImage> images;
     if (path.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
         images = IconFile::read(path);
+        if (std::all_of(images.cbegin(), images.cend(), [](const QImage &image) { return image.isNull(); }))
+            reportDesignFault(QStringLiteral("picture %1 not read").arg(path));
     } else {
         images << readPicture(path);
     }
     // Icon files hold several images; a button shows the standard 32 x 32
-    // one, in the most colours it has.
+    // one, in the most colours it has, else the widest: the standard size
+    // outweighs any width, and width (in steps larger than any colour
+    // depth, 32 bits) outweighs colours.
+    static constexpr QSize StandardIcon(32, 32);
     auto score = [](const QImage &im) {
-        const bool standard = im.size() == QSize(32, 32);
-        return (standard ? 1 << 20 : 0) + im.width() * 64 + im.depth();
+        constexpr int Standard = 1 << 20, PerPixelWidth = 64;
+        return (im.size() == StandardIcon ? Standard : 0) + im.width() * PerPixelWidth + im.depth();
     };
     QImage best;
     for (const QImage &image : std::as_const(images))
@@ -94,7 +101,8 @@ QPixmap PictureButton::loadPicture(const QString &path)
 
 QSize PictureButton::sizeHint() const
 {
-    return QSize(57, 57);
+    // A toolbar button of the design: 855 twips square.
+    return QSize(twipsToPixels(855), twipsToPixels(855));
 }
 
 void PictureButton::paintEvent(QPaintEvent *)
@@ -110,8 +118,11 @@ void PictureButton::paintEvent(QPaintEvent *)
 
     loadPictureFiles();
     const QPixmap &shown = (down && !m_pressed.isNull()) ? m_pressed : m_picture;
+    // Inside the two-pixel bevel; pressed, the contents move a pixel down
+    // and right as the bevel sinks.
+    constexpr int Bevel = 2;
     const int shift = down ? 1 : 0;
-    const QRect inner = r.adjusted(2, 2, -2, -2).translated(shift, shift);
+    const QRect inner = r.adjusted(Bevel, Bevel, -Bevel, -Bevel).translated(shift, shift);
 
     QRect captionRect;
     const QString caption = text();
@@ -141,7 +152,8 @@ void PictureButton::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
-        option.rect = r.adjusted(3, 3, -3, -3);
+        constexpr int FocusInset = Bevel + 1;
+        option.rect = r.adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
         option.backgroundColor = backColour(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }

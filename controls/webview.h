@@ -18,6 +18,8 @@ public:
     virtual void GoForward() = 0;
     virtual void Refresh() = 0;
     virtual void Stop() = 0;
+    // Opens the find bar over the page, or takes the focus to it.
+    virtual void findInPage() = 0;
 
     // Starts the engine behind the view. The window calls it once it is on
     // screen, so that starting the engine never holds back the splash.

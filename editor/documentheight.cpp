@@ -28,19 +28,33 @@ qreal fixed(qreal pixels)
 // punctuation, spaces, dashes and quotes, none of them shaped with their
 // neighbours, no control or formatting character among them. An index into
 // a font's table, or -1.
+struct CharacterRange
+{
+    char16_t first, last;
+    constexpr int size() const { return last - first + 1; }
+};
+constexpr CharacterRange Ascii{0x20, 0x7E};                 // printable ASCII
+constexpr CharacterRange Latin{0xA0, 0x24F};                // Latin-1 to Latin Extended-B
+constexpr CharacterRange Dashes{0x2010, 0x2027};            // dashes, quotes, bullets, ellipsis
+constexpr CharacterRange MorePunctuation{0x2030, 0x205E};   // per mille, primes, angle quotes, ...
+constexpr char16_t SoftHyphen = 0xAD;                       // may add a hyphen where it breaks
+
 int tableIndex(char16_t c)
 {
-    if (c >= 0x20 && c <= 0x7E)
-        return c - 0x20;
-    if (c >= 0xA0 && c <= 0x24F && c != 0xAD) // not the soft hyphen, which may add a hyphen
-        return 95 + (c - 0xA0);
-    if (c >= 0x2010 && c <= 0x2027)
-        return 95 + 432 + (c - 0x2010);
-    if (c >= 0x2030 && c <= 0x205E)
-        return 95 + 432 + 24 + (c - 0x2030);
+    int start = 0;
+    for (const CharacterRange &range : {Ascii, Latin, Dashes, MorePunctuation}) {
+        if (c >= range.first && c <= range.last)
+            return c == SoftHyphen ? -1 : start + (c - range.first);
+        start += range.size();
+    }
     return -1;
 }
-constexpr int TableSize = 95 + 432 + 24 + 47;
+constexpr int TableSize = Ascii.size() + Latin.size() + Dashes.size() + MorePunctuation.size();
+
+// The advances are summed in floating point, the layout's lines in fixed
+// point: a tenth more than the measured width keeps the bound above what
+// the layout makes of it.
+constexpr qreal WidthMargin = 1.1;
 
 // What a font's lines and characters measure; advances are looked up once.
 struct FontMeasure
@@ -139,7 +153,7 @@ std::optional<qreal> DocumentHeight::bound(const QTextBlock &block, qreal width)
     auto endPiece = [&] {
         lines += 2;
         if (pieceWidth > 0)
-            lines += std::floor(2 * 1.1 * pieceWidth / std::max<qreal>(lineWidth - widest, 1));
+            lines += std::floor(2 * WidthMargin * pieceWidth / std::max<qreal>(lineWidth - widest, 1));
         pieceWidth = 0;
     };
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -291,6 +305,6 @@ bool DocumentHeight::clearlyFits(const QTextDocument *document, qreal oldHeight,
     // Inserted text adds its width to a paragraph, and may start new ones.
     const qreal room = std::max<qreal>(width - widest, 1);
     const qreal inserted =
-        (2 * 1.1 * insertedCharacters * insertedWidth / room + 2 * (insertedCharacters + 1)) * insertedLineHeight;
+        (2 * WidthMargin * insertedCharacters * insertedWidth / room + 2 * (insertedCharacters + 1)) * insertedLineHeight;
     return oldHeight - oldPart + bounds + inserted + slack <= LayoutLimit::MaxDocumentHeight;
 }

@@ -42,13 +42,18 @@ const Cups &cups()
     return loaded;
 }
 
+// Plain text in one size, whatever the editor showed.
+constexpr int PrintedPointSize = 12;
+// Half an inch all round.
+constexpr QMarginsF PageMarginsMm(12.7, 12.7, 12.7, 12.7);
+
 // Lays the text out on the printer's pages: the document's page is the
 // printable area, so nothing is added around it (no margins, no page numbers).
 bool layOut(const QString &text, QPrinter &printer)
 {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&printer);
-    document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 12));
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), PrintedPointSize));
     document.setDocumentMargin(0);
     QTextOption option = document.defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -77,7 +82,7 @@ QString PrintService::printText(const QString &text)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(QStringLiteral("Orvexa's Christian Webbrowser document"));
-    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    printer.setPageMargins(PageMarginsMm, QPageLayout::Millimeter);
     if (!layOut(text, printer))
         return QStringLiteral("the print job could not be made.");
 

@@ -35,6 +35,7 @@ public:
     // saying so, when it could not be written.
     bool writeBeforeClose();
 
+    // Read only, for a look at what the book holds (the tests compare it with its file).
     const AddressBookStore &store() const { return m_store; }
 
 private slots:

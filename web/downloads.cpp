@@ -90,10 +90,12 @@ QString Downloads::plainFileName(const QString &suggested)
         return QStringLiteral("download");
 
     // At most MaxNameBytes in UTF-8: the stem is shortened, an extension of
-    // up to 16 characters kept.
+    // up to MaxExtension characters kept (".tar.gz" is two; "tar.gz" counts
+    // from its last dot).
+    constexpr qsizetype MaxExtension = 16;
     auto utf8Bytes = [](char32_t c) -> qsizetype { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
     qsizetype stemEnd = last;
-    for (qsizetype i = last - 1; i > first && i >= last - 16; --i) {
+    for (qsizetype i = last - 1; i > first && i >= last - MaxExtension; --i) {
         if (kept[i] == U'.') {
             stemEnd = i;
             break;

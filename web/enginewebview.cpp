@@ -63,10 +63,6 @@ void EngineWebView::addKeys()
             connect(shortcut, &QShortcut::activated, this, action);
         }
     };
-    onKeys({QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] {
-        if (m_findBar)
-            m_findBar->open();
-    });
     onKeys({QKeySequence(Qt::Key_F3)}, [this] {
         if (m_findBar)
             m_findBar->findNext();
@@ -246,6 +242,12 @@ void EngineWebView::Stop()
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Stop); }, false);
     else
         m_pending.reset();
+}
+
+void EngineWebView::findInPage()
+{
+    if (m_findBar)
+        m_findBar->open();
 }
 
 void EngineWebView::setLoading(bool loading)

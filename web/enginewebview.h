@@ -43,8 +43,11 @@ public:
     void GoForward() override;
     void Refresh() override;
     void Stop() override;
+    void findInPage() override;
     void startEngine() override;
 
+    // The parts of the view, read by whoever inspects what it shows (the
+    // tests, which see the bars as the user does).
     QWebEngineView *engineView() const;
     FindBar *findBar() const { return m_findBar; }
     // What the view says about its page without a box (a refused download).

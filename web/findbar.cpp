@@ -218,10 +218,13 @@ void FindBar::onFound(const QWebEngineFindTextResult &result)
     showNotFound(false);
 }
 
+// The pale red that browsers give a find field without a match.
+static const QColor NotFoundBackground(0xff, 0xdd, 0xdd);
+
 void FindBar::showNotFound(bool notFound)
 {
     QPalette palette = m_field->parentWidget()->palette();
     if (notFound)
-        palette.setColor(QPalette::Base, QColor(0xff, 0xdd, 0xdd));
+        palette.setColor(QPalette::Base, NotFoundBackground);
     m_field->setPalette(palette);
 }

@@ -1,24 +1,74 @@
 #include "web/navigation.h"
 
+#include "controls/addresses.h"
 #include "controls/combobox.h"
 #include "controls/design.h"
 #include "controls/dialogs.h"
 #include "controls/webview.h"
-#include "controls/addresses.h"
+
+#include <QAction>
+#include <QLineEdit>
 
 Navigation::Navigation(const Controls &controls, QWidget *window)
     : QObject(window), m_window(window), m_web(controls.require<WebView>("Wweb")),
       m_cboURL(controls.require<ComboBox>("cboURL"))
 {
-    controls.onClick("cmdback", this, &Navigation::cmdback_Click);
-    controls.onClick("cmdforward", this, &Navigation::cmdforward_Click);
-    controls.onClick("cmdstop", this, &Navigation::cmdstop_Click);
+    const auto button = [&](const char *name) { return controls.require<QAbstractButton>(name); };
+    command(m_window, {QKeySequence(Qt::ALT | Qt::Key_Left)}, &Navigation::cmdback_Click, button("cmdback"));
+    command(m_window, {QKeySequence(Qt::ALT | Qt::Key_Right)}, &Navigation::cmdforward_Click,
+            button("cmdforward"));
+    // Esc is everyone's key (a page's own dialogs, a menu, a field): Stop
+    // takes it only while there is a load to stop.
+    m_stop = command(m_window, {}, &Navigation::cmdstop_Click, button("cmdstop"));
+    command(m_window, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, &Navigation::cmdrefresh_Click,
+            button("cmdrefresh"));
+    command(m_window, {QKeySequence(Qt::ALT | Qt::Key_Home)}, &Navigation::cmdhome_Click, button("cmdhome"));
+    command(m_window,
+            {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)},
+            &Navigation::focusAddress);
+    // Finding is the page's: its key acts while the focus is in the view.
+    command(m_web, {QKeySequence(Qt::CTRL | Qt::Key_F)}, &Navigation::findInPage);
+
     controls.onClick("comstop", this, &Navigation::comstop_Click);
-    controls.onClick("cmdrefresh", this, &Navigation::cmdrefresh_Click);
-    controls.onClick("cmdhome", this, &Navigation::cmdhome_Click);
     controls.onClick("cmdopen", this, &Navigation::cmdopen_Click);
     controls.onClick("go", this, &Navigation::go_Click);
     connect(m_cboURL, &ComboBox::keyDown, this, &Navigation::cboURL_KeyDown);
+    connect(m_web, &WebView::loadingChanged, this, [this](bool loading) {
+        m_loading = loading;
+        updateStopKey();
+    });
+}
+
+QAction *Navigation::command(QWidget *keysOn, const QList<QKeySequence> &keys, void (Navigation::*handler)(),
+                             QAbstractButton *button)
+{
+    auto *action = new QAction(this);
+    action->setShortcuts(keys);
+    // On the window (or the view): a modal box, being the active window
+    // then, keeps it from acting.
+    action->setShortcutContext(keysOn == m_window ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+    keysOn->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    if (button) {
+        action->setText(button->text());
+        connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+        // The button is hidden whenever its command is off.
+        connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    }
+    m_commands << action;
+    return action;
+}
+
+void Navigation::setBrowserMode(bool on)
+{
+    // A disabled action lets its key go on to the focus widget.
+    for (QAction *action : std::as_const(m_commands))
+        action->setEnabled(on);
+}
+
+void Navigation::updateStopKey()
+{
+    m_stop->setShortcuts(m_loading ? QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} : QList<QKeySequence>{});
 }
 
 void Navigation::cmdback_Click() { m_web->GoBack(); }
@@ -27,6 +77,14 @@ void Navigation::cmdstop_Click() { m_web->Stop(); }
 void Navigation::comstop_Click() { m_web->Stop(); }
 void Navigation::cmdrefresh_Click() { m_web->Refresh(); }
 void Navigation::cmdhome_Click() { m_web->Navigate(Addresses::Home); }
+
+void Navigation::focusAddress()
+{
+    m_cboURL->setFocus(Qt::ShortcutFocusReason);
+    m_cboURL->lineEdit()->selectAll();
+}
+
+void Navigation::findInPage() { m_web->findInPage(); }
 
 void Navigation::cmdopen_Click()
 {

@@ -5,16 +5,30 @@
 class ComboBox;
 class Controls;
 class WebView;
+class QAction;
+class QAbstractButton;
 class QWidget;
 
 // The navigation commands: the toolbar buttons, the small "GO" and "Stop"
 // buttons and Enter in the address box, each one call on the web view.
+//
+// Back, Forward, Stop, Refresh and Home, the address box's focus and the
+// find bar are also the keys every browser has, each one action that its
+// button's click and its keys share: Alt+Left, Alt+Right, Esc while a page
+// loads, F5 and Ctrl+R, Alt+Home, Ctrl+L, Alt+D and F6 (the address box
+// with its text selected), and Ctrl+F in the page. They act in browser mode
+// only, never while a modal box is up, and a key that the focus widget
+// takes as text (a page's field, the word processor) stays there.
 class Navigation : public QObject
 {
     Q_OBJECT
 public:
     // Takes its controls from the window's; its dialog belongs to the window.
     Navigation(const Controls &controls, QWidget *window);
+
+    // Browser mode is on: the commands act. Off while the splash shows and
+    // in word processor mode, where F5 and Ctrl+R are the editor's.
+    void setBrowserMode(bool on);
 
 private slots:
     void cmdback_Click();
@@ -28,7 +42,16 @@ private slots:
     void cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
 private:
+    QAction *command(QWidget *keysOn, const QList<QKeySequence> &keys, void (Navigation::*handler)(),
+                     QAbstractButton *button = nullptr);
+    void focusAddress();
+    void findInPage();
+    void updateStopKey();
+
     QWidget *m_window;
     WebView *m_web;
     ComboBox *m_cboURL;
+    QList<QAction *> m_commands;
+    QAction *m_stop = nullptr;
+    bool m_loading = false;
 };

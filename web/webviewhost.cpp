@@ -76,6 +76,12 @@ void WebViewHost::Stop()
         m_pending.reset();
 }
 
+void WebViewHost::findInPage()
+{
+    if (m_engine)
+        m_engine->findInPage();
+}
+
 void WebViewHost::startEngine()
 {
     if (m_started)

@@ -23,6 +23,7 @@ public:
     void GoForward() override;
     void Refresh() override;
     void Stop() override;
+    void findInPage() override;
     void startEngine() override;
 
     // The view on the engine; null before the module is loaded or without it.

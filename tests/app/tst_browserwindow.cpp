@@ -62,7 +62,6 @@ private slots:
 
     void inventoryMatchesDesign();
     void stackingPutsEarlierWindowedControlsOnTop();
-    void tabOrderFollowsDesign();
     void formLoadChoosesStartPage_data();
     void formLoadChoosesStartPage();
     void formLoadWithoutListStillStarts();
@@ -162,16 +161,6 @@ void TestBrowserWindow::stackingPutsEarlierWindowedControlsOnTop()
     QCOMPARE(w->childAt(128, 20), w.widget("cmdback"));
     QCOMPARE(w->childAt(184, 20), w.widget("cmdstop"));
     QVERIFY(w.widget("cboURL")->isAncestorOf(w->childAt(210, 70)) || w->childAt(210, 70) == w.widget("cboURL"));
-}
-
-void TestBrowserWindow::tabOrderFollowsDesign()
-{
-    TestWindow w;
-    w.endSplash();
-    QVERIFY(w.showOnScreen());
-    const QStringList expected{"cmdforward", "cmdexit", "cmdstop", "cmdhome", "cmdtime", "cboURL",
-                               "cmdrefresh", "go", "comstop", "cmdopen", "cmdback", "Wweb"};
-    QCOMPARE(w.tabChain("cmdforward"), expected);
 }
 
 void TestBrowserWindow::formLoadChoosesStartPage_data()

@@ -105,6 +105,9 @@ void TestStartPageList::decodesWindows1252()
 
 void TestStartPageList::loadsMissingFileAsEmpty()
 {
+    // Said on the log with the file and why.
+    QTest::ignoreMessage(QtWarningMsg,
+                         "start page list /nonexistent/folder/urls.txt not read: No such file or directory");
     QVERIFY(StartPageList::load(QStringLiteral("/nonexistent/folder/urls.txt")).isEmpty());
 }
 

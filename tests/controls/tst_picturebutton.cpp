@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -90,6 +91,10 @@ void TestPictureButton::iconKeepsItsTransparency()
 
 void TestPictureButton::missingPictureIsNull()
 {
+#ifndef QT_NO_DEBUG
+    QSKIP("a debug build stops at a picture it cannot read");
+#endif
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^picture /nonexistent\\.jpg not read"));
     QVERIFY(PictureButton::loadPicture(QStringLiteral("/nonexistent.jpg")).isNull());
     PictureButton button;
     button.resize(40, 20);

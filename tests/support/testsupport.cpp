@@ -127,20 +127,16 @@ QStringList TestWindow::shownOnWindow() const
     return names;
 }
 
-QStringList browserModeSet()
+namespace {
+QStringList modeSet(unsigned mode)
 {
-    QStringList s{"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit",
-                  "go",      "comstop",    "address", "cboURL",  "credits",    "christian", "label1", "ovx0",
-                  "ovx1",    "Wweb",       "site1",   "list",    "add",        "getwebsite", "prayerclick",
-                  "Label20", "launch2"};
+    QStringList s;
+    for (const char *name : namesIn(browserDesign(), mode))
+        s << QString::fromLatin1(name);
     s.sort();
     return s;
+}
 }
 
-QStringList wordProcessorModeSet()
-{
-    QStringList s{"textbox", "Command1", "Command2", "Command3", "Command5", "Command4", "Option1", "Option2",
-                  "Option3", "Option4",  "Option5",  "Option6",  "Option7",  "Option8",  "launch1"};
-    s.sort();
-    return s;
-}
+QStringList browserModeSet() { return modeSet(Shown::InBrowser); }
+QStringList wordProcessorModeSet() { return modeSet(Shown::InWordProcessor); }

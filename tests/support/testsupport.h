@@ -21,6 +21,7 @@ public:
     void GoForward() override { calls << QStringLiteral("GoForward"); }
     void Refresh() override { calls << QStringLiteral("Refresh"); }
     void Stop() override { calls << QStringLiteral("Stop"); }
+    void findInPage() override { calls << QStringLiteral("findInPage"); }
     void startEngine() override { engineStarted = true; } // never a real engine
 
     QStringList calls;

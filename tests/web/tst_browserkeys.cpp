@@ -74,7 +74,7 @@ void TestBrowserKeys::keys_data()
     // with its text selected; empty for nothing.
     QTest::addColumn<QString>("called");
     // Whether the key still reaches the widget that has the focus (during
-    // the splash a hidden control: it never does).
+    // the splash the window itself, where a key reaches no control).
     QTest::addColumn<bool>("reaches");
 
     const int none = Qt::NoModifier, alt = Qt::AltModifier, ctrl = Qt::ControlModifier;
@@ -99,6 +99,8 @@ void TestBrowserKeys::keys_data()
         {"browser", "view", false, Qt::Key_F6, none, "address", false},
         {"browser", "view", false, Qt::Key_Home, alt, home, false},
         {"browser", "view", false, Qt::Key_Backspace, none, "", true},
+        {"browser", "view", false, Qt::Key_F, ctrl, "findInPage", false},
+        {"browser", "address box", false, Qt::Key_F, ctrl, "", true},
         {"browser", "address box", false, Qt::Key_Left, alt, "GoBack", false},
         {"browser", "address box", false, Qt::Key_Backspace, none, "", true},
         {"browser", "address box", true, Qt::Key_Escape, none, "Stop", false},
@@ -108,10 +110,12 @@ void TestBrowserKeys::keys_data()
         {"word processor", "editor", false, Qt::Key_Left, alt, "", true},
         {"word processor", "editor", true, Qt::Key_Escape, none, "", true},
         {"word processor", "editor", false, Qt::Key_L, ctrl, "", true},
-        {"splash", "as it is", false, Qt::Key_Left, alt, "", false},
-        {"splash", "as it is", false, Qt::Key_F5, none, "", false},
-        {"splash", "as it is", true, Qt::Key_Escape, none, "", false},
-        {"splash", "as it is", false, Qt::Key_L, ctrl, "", false},
+        {"word processor", "editor", false, Qt::Key_F, ctrl, "", true},
+        {"splash", "as it is", false, Qt::Key_Left, alt, "", true},
+        {"splash", "as it is", false, Qt::Key_F5, none, "", true},
+        {"splash", "as it is", true, Qt::Key_Escape, none, "", true},
+        {"splash", "as it is", false, Qt::Key_L, ctrl, "", true},
+        {"splash", "as it is", false, Qt::Key_F, ctrl, "", true},
         {"message box", "view", false, Qt::Key_Left, alt, "", false},
         {"message box", "view", false, Qt::Key_F5, none, "", false},
         {"message box", "view", true, Qt::Key_Escape, none, "", false},
@@ -159,6 +163,8 @@ void TestBrowserKeys::keys()
         UserInput::click(w.widget("textbox"));
     QWidget *focused = QApplication::focusWidget();
     QVERIFY(focused && focused->window() == &w.window());
+    if (mode == "splash")
+        QCOMPARE(focused, &w.window());
     KeySeen seen(focused, key);
     emit w.web->loadingChanged(loading);
 

@@ -119,7 +119,8 @@ void TestBrowsing::findInPage()
     FindBar *bar = m_web->findBar();
     QVERIFY(bar->isHidden());
 
-    UserInput::key(view, Qt::Key_F, Qt::ControlModifier);
+    // What Ctrl+F in the window calls.
+    m_web->findInPage();
     QVERIFY(bar->isVisible());
     QVERIFY(bar->findChild<QLineEdit *>("findtext")->hasFocus());
     // Over the bottom edge of the view, across its width.
