@@ -1,10 +1,12 @@
 #include "app/appsetup.h"
 
+#include "app/handoff.h"
 #include "controls/accessibility.h"
 #include "controls/fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QStyleFactory>
 
@@ -62,6 +64,9 @@ struct Options
         // Qt's own options (-platform, -reverse, ...) are words after one
         // dash; read that way, -reverse is no bundle of letters holding -v.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addPositionalArgument(QStringLiteral("address"),
+                                     QStringLiteral("A web address or a file to open instead of a start page."),
+                                     QStringLiteral("[address]"));
     }
 };
 
@@ -84,6 +89,10 @@ bool CommandLine::asksForInformation(int argc, char **argv)
 
 void CommandLine::answerInformation(int argc, char **argv)
 {
+    // Help names the program as the user runs it, not the inner path the
+    // launcher starts.
+    static char name[] = "orvexa";
+    argv[0] = name;
     QCoreApplication app(argc, argv);
     Options o;
     o.parser.parse(app.arguments());
@@ -94,18 +103,31 @@ void CommandLine::answerInformation(int argc, char **argv)
     o.parser.showHelp(0);
 }
 
-bool CommandLine::check(const QCoreApplication &app)
+bool CommandLine::read(const QCoreApplication &app, QUrl *address)
 {
     Options o;
     QString error;
+    const QString program = QFileInfo(app.arguments().value(0)).fileName();
     if (!o.parser.parse(app.arguments()))
         error = o.parser.errorText();
-    else if (!o.parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.").arg(o.parser.positionalArguments().first());
-    if (error.isEmpty())
+    else if (o.parser.positionalArguments().size() > 1)
+        error = QStringLiteral("Unexpected argument '%1'.").arg(o.parser.positionalArguments().at(1));
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(program), qPrintable(error),
+                     qPrintable(program));
+        return false;
+    }
+    *address = QUrl();
+    if (o.parser.positionalArguments().isEmpty())
         return true;
-    const QString program = QFileInfo(app.arguments().value(0)).fileName();
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", qPrintable(program), qPrintable(error),
-                 qPrintable(program));
-    return false;
+    const QString given = o.parser.positionalArguments().constFirst();
+    const QUrl url = given.trimmed().isEmpty()
+        ? QUrl()
+        : QUrl::fromUserInput(given, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (HandOff::isOpenable(url))
+        *address = url;
+    else
+        std::fprintf(stderr, "%s: '%s' is not a web or file address; starting as usual.\n", qPrintable(program),
+                     qPrintable(given));
+    return true;
 }

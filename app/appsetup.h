@@ -1,6 +1,7 @@
 #pragma once
 
 class QCoreApplication;
+class QUrl;
 
 // The program's name, version, organisation and the id that its desktop
 // entry, icon and metainfo share, so that task bars match the window to
@@ -25,7 +26,10 @@ namespace CommandLine {
 bool asksForInformation(int argc, char **argv);
 // Prints the help or the version asked for and ends the program.
 [[noreturn]] void answerInformation(int argc, char **argv);
-// Checks the running application's arguments (Qt has taken its own out by
-// then): an unknown option or an argument is reported on standard error.
-bool check(const QCoreApplication &app);
+// Reads the running application's arguments (Qt has taken its own out by
+// then): at most one address, also a file path, read as a user means it
+// from the current folder. An address that cannot be opened is said on
+// standard error and left out; an unknown option or a second address is
+// reported there and gives false.
+bool read(const QCoreApplication &app, QUrl *address);
 }

@@ -3,6 +3,7 @@
 #include "app/browserdesign.h"
 #include "app/clockandlogo.h"
 #include "app/displaymodes.h"
+#include "app/handedaddress.h"
 #include "app/splash.h"
 #include "app/startpage.h"
 #include "app/startpagelist.h"
@@ -116,12 +117,14 @@ void BrowserWindow::buildBehindSplash()
     connect(m_web, &WebView::focusChainChanged, this, [this] { m_controls.applyTabOrder(); });
 
     // The controllers, each taking its own controls.
-    auto *startPage = new StartPage(m_controls, m_options.dataFolder + QStringLiteral("/urls.txt"), m_options.random);
+    auto *startPage = new StartPage(m_controls, m_options.dataFolder + QStringLiteral("/urls.txt"), m_options.random,
+                                    m_options.startAddress);
     auto *splash = new Splash(m_controls);
     auto *modes = new DisplayModes(m_controls);
     connect(splash, &Splash::starting, modes, &DisplayModes::splashStarting);
     connect(splash, &Splash::ending, modes, &DisplayModes::splashEnding);
     new ClockAndLogo(m_controls, m_options.quit);
+    m_handed = new HandedAddress(m_controls, modes);
     auto *navigation = new Navigation(m_controls, this);
     connect(modes, &DisplayModes::modeChanged, navigation,
             [navigation](DisplayModes::Mode mode) { navigation->setBrowserMode(mode == DisplayModes::Mode::Browser); });
@@ -140,6 +143,8 @@ void BrowserWindow::buildBehindSplash()
 
     startPage->Form_Load();
     StartupLog::mark("start page");
+    if (m_handedEarly)
+        m_handed->open(*std::exchange(m_handedEarly, std::nullopt));
 
     // Activated while only the splash, which takes no focus, was there,
     // the window would keep no focus widget; give it the one activation
@@ -149,6 +154,14 @@ void BrowserWindow::buildBehindSplash()
 }
 
 BrowserWindow::~BrowserWindow() = default;
+
+void BrowserWindow::openHandedAddress(const QUrl &address)
+{
+    if (m_handed)
+        m_handed->open(address);
+    else
+        m_handedEarly = address;
+}
 
 QString BrowserWindow::defaultDataFolder()
 {

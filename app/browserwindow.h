@@ -2,11 +2,14 @@
 
 #include "controls/design.h"
 
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AddressBook;
+class HandedAddress;
 class PrintService;
 class TimerScheduler;
 class WebView;
@@ -33,6 +36,9 @@ struct BrowserOptions
     // the splash is up sooner; the window is then shown with
     // showBeforeTicks(). Off, the constructor builds the whole window.
     bool splashFirst = false;
+    // The page to open at the start in place of a start page of the list
+    // (an address on the command line); none when empty.
+    QUrl startAddress;
 };
 
 // The main window: builds every control of the design, makes the
@@ -57,6 +63,11 @@ public:
     // Then builds what the splash covers, if that is not built yet.
     void showBeforeTicks();
 
+    // What a second start handed over: the window comes to the front and
+    // the address opens once the splash and any message box are gone (an
+    // empty one only raises the window).
+    void openHandedAddress(const QUrl &address);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +86,9 @@ private:
     Controls m_controls;
     WebView *m_web = nullptr;
     AddressBook *m_addressBook = nullptr;
+    HandedAddress *m_handed = nullptr;
+    // Handed over before the window was built.
+    std::optional<QUrl> m_handedEarly;
     std::unique_ptr<PrintService> m_ownPrintService;
     bool m_exposed = false;
     bool m_paintLogged = false;

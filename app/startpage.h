@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <functional>
 
 class Controls;
@@ -15,7 +16,10 @@ class StartPage : public QObject
     Q_OBJECT
 public:
     // random draws in [0, 1).
-    StartPage(const Controls &controls, const QString &listPath, std::function<float()> random);
+    // An address given opens in place of the list's page; the list is
+    // read all the same.
+    StartPage(const Controls &controls, const QString &listPath, std::function<float()> random,
+              const QUrl &address = {});
 
     // Runs once, when the window is made, before any timer can tick.
     void Form_Load();
@@ -27,4 +31,5 @@ private:
     Timer *m_timer2;
     QString m_listPath;
     std::function<float()> m_random;
+    QUrl m_address;
 };

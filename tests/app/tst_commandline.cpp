@@ -1,7 +1,7 @@
 // The program's command line, run as a user runs it. --help and --version
 // answer with no display at all (the X11 platform is forced and there is
 // none to reach), so they open no window and start no web engine; anything
-// else on the command line is refused with a message. No run creates the
+// else but one address on the command line is refused with a message. No run creates the
 // data folder: that is the launcher's work.
 
 #include <QFileInfo>
@@ -37,8 +37,11 @@ void TestCommandLine::answersOrRefuses_data()
     QTest::newRow("--help-all") << QStringList{"--help-all"} << "xcb" << 0 << "~--help-all" << "";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "offscreen" << 1 << ""
                                     << "Unknown option 'bogus'.\nTry 'orvexa --help' for the options.";
-    QTest::newRow("an address") << QStringList{"http://www.orvexa.example/"} << "offscreen" << 1 << ""
-                                << "Unexpected argument 'http://www.orvexa.example/'.";
+    QTest::newRow("two addresses") << QStringList{"http://www.orvexa.example/", "http://www.orvexa.example/b"}
+                                   << "offscreen" << 1 << "" << "Unexpected argument 'http://www.orvexa.example/b'.";
+    // Help names the program as the user runs it, whatever path started it.
+    QTest::newRow("help names orvexa") << QStringList{"--help"} << "xcb" << 0 << "~Usage: orvexa [options] [address]"
+                                       << "";
 }
 
 void TestCommandLine::answersOrRefuses()

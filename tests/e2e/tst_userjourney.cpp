@@ -6,6 +6,7 @@
 #include "panels/bookcontrol.h"
 #include "support/pageserver.h"
 #include "support/processtree.h"
+#include "support/realprogram.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,23 +14,7 @@
 
 namespace {
 
-const QString MainTitle = QStringLiteral("^Orvexa's Christian Webbrowser version1$");
-const QString BoxTitle = QStringLiteral("^Orvexa's Christian Webbrowser$"); // every message box
-
-// Runs xdotool and gives what it printed; empty when it failed or took too long.
-QByteArray xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput().trimmed();
-}
-
-QByteArray visibleWindow(const QString &title)
-{
-    return xdotool({"search", "--onlyvisible", "--name", title}).split('\n').value(0);
-}
+using namespace Desktop;
 
 QRect designPlace(const QList<ControlDesign> &table, const char *name)
 {
@@ -86,39 +71,14 @@ void TestUserJourney::browseKeepAnAddressAndExit()
 
     // A scratch data folder, made by the preparation step as for a new user,
     // with a start list that names the first page.
-    QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess prepare;
-    prepare.setProcessEnvironment(env);
-    prepare.start(QStringLiteral(ORVEXA_SOURCE_DIR "/tools/prepare-data.sh"));
-    QVERIFY(prepare.waitForFinished(60000) && prepare.exitCode() == 0);
-    QFile urls(home.path() + "/orvexa/urls.txt");
-    QVERIFY(urls.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    urls.write(server.url("/first.html").toEncoded() + "\r\n");
-    urls.close();
-
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(qEnvironmentVariable("ORVEXA_PROGRAM"));
-    QVERIFY(program.waitForStarted());
-    auto cleanUp = qScopeGuard([&] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
+    RealProgram real;
+    QVERIFY(real.isReady());
+    QVERIFY(real.writeStartPages(server.url("/first.html").toEncoded() + "\r\n"));
+    QProcess &program = *real.start();
 
     // The splash with its welcome box; Return closes the box.
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(MainTitle).isEmpty(), 60000);
+    QVERIFY(real.closeWelcomeBox());
     const QString window = QString::fromLatin1(visibleWindow(MainTitle));
-    QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(BoxTitle).isEmpty(), 60000);
-    const QString box = QString::fromLatin1(visibleWindow(BoxTitle));
-    xdotool({"windowfocus", "--sync", box});
-    xdotool({"key", "Return"});
-    QTRY_VERIFY_WITH_TIMEOUT(visibleWindow(BoxTitle).isEmpty(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?first") == 1, 60000);
     QTest::qWait(6000); // the splash lasts five seconds
 
@@ -156,7 +116,7 @@ void TestUserJourney::browseKeepAnAddressAndExit()
     click(nextArrow());
     click(inAddressBook("Command12"));
     QProcess sqlite;
-    sqlite.start("sqlite3", {home.path() + "/orvexa/db1.sqlite", "SELECT \"Name\" FROM book WHERE id = 1"});
+    sqlite.start("sqlite3", {real.dataFolder() + "/db1.sqlite", "SELECT \"Name\" FROM book WHERE id = 1"});
     QVERIFY(sqlite.waitForFinished(30000));
     QCOMPARE(sqlite.readAllStandardOutput().trimmed(), QByteArray("Ruth"));
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class Controls;
+class DisplayModes;
+class WebView;
+class QWidget;
+
+// Opens what a second start of the program handed over: the window comes
+// to the front, and the address opens in the web view as Navigate opens
+// it. While the splash is up or a message box waits for the user, the
+// address waits too, and opens when they are gone; a later one replaces it.
+class HandedAddress : public QObject
+{
+    Q_OBJECT
+public:
+    HandedAddress(const Controls &controls, DisplayModes *modes);
+
+    // An empty address only raises the window.
+    void open(const QUrl &address);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openWhenFree();
+
+    QWidget *m_window;
+    WebView *m_web;
+    DisplayModes *m_modes;
+    QUrl m_waiting;
+    QPointer<QWidget> m_watchedBox;
+};

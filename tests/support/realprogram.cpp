@@ -1,0 +1,87 @@
+#include "support/realprogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+RealProgram::RealProgram()
+{
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("XDG_DATA_HOME", m_data.path());
+    m_env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+    m_env.insert("QT_QPA_PLATFORM", "xcb");
+    // Qt refuses a runtime folder others may enter.
+    ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
+    QProcess prepare;
+    prepare.setProcessEnvironment(m_env);
+    prepare.start(QStringLiteral(ORVEXA_SOURCE_DIR "/tools/prepare-data.sh"));
+    m_ready = m_data.isValid() && m_runtime.isValid() && prepare.waitForFinished(60000) && prepare.exitCode() == 0;
+}
+
+RealProgram::~RealProgram()
+{
+    for (const auto &copy : m_copies) {
+        if (copy->state() != QProcess::NotRunning) {
+            copy->kill();
+            copy->waitForFinished();
+        }
+    }
+}
+
+QString RealProgram::dataFolder() const
+{
+    return m_data.path() + QStringLiteral("/orvexa");
+}
+
+bool RealProgram::writeStartPages(const QByteArray &bytes) const
+{
+    QFile urls(dataFolder() + QStringLiteral("/urls.txt"));
+    return urls.open(QIODevice::WriteOnly | QIODevice::Truncate) && urls.write(bytes) == bytes.size();
+}
+
+QProcess *RealProgram::start(const QStringList &arguments, const QString &folder)
+{
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(m_env);
+    copy->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    if (!folder.isEmpty())
+        copy->setWorkingDirectory(folder);
+    copy->start(QFileInfo(qEnvironmentVariable("ORVEXA_PROGRAM")).absoluteFilePath(), arguments);
+    copy->waitForStarted();
+    m_copies.push_back(std::move(copy));
+    return m_copies.back().get();
+}
+
+bool RealProgram::closeWelcomeBox()
+{
+    using namespace Desktop;
+    if (!QTest::qWaitFor([] { return !visibleWindow(MainTitle).isEmpty() && !visibleWindow(BoxTitle).isEmpty(); },
+                         60000))
+        return false;
+    xdotool({"windowfocus", "--sync", QString::fromLatin1(visibleWindow(BoxTitle))});
+    xdotool({"key", "Return"});
+    return QTest::qWaitFor([] { return visibleWindow(BoxTitle).isEmpty(); }, 30000);
+}
+
+QByteArray Desktop::xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput().trimmed();
+}
+
+QByteArray Desktop::visibleWindow(const QString &title)
+{
+    return xdotool({"search", "--onlyvisible", "--name", title}).split('\n').value(0);
+}
+
+int Desktop::visibleWindows(const QString &title)
+{
+    const QByteArray found = xdotool({"search", "--onlyvisible", "--name", title});
+    return found.isEmpty() ? 0 : int(found.count('\n')) + 1;
+}
