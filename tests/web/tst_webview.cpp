@@ -122,7 +122,10 @@ void TestWebView::loadingFollowsALoadThatReplacesAnother()
     const int before = m_server.hits("/slow2");
     web.Navigate(m_server.url("/slow2").toString());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow2") > before, 30000);
-    QTest::qWait(500);
+    // The first load is over once the second one has taken its place in
+    // the history.
+    QWebEngineHistory *history = web.engineView()->history();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), m_server.url("/slow2"), 30000);
     QVERIFY(state());
     web.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(!state(), 30000);
