@@ -58,7 +58,7 @@ void TestBrowsing::initTestCase()
     m_server.setPage("/a", PageServer::page("A", "<p>first page</p>"));
     m_server.setPage("/b", PageServer::page("B"));
     m_server.setPage("/text", PageServer::page("Text", "<p>Amazing grace, how sweet the sound.</p><p>Grace alone.</p>"
-                                           "<p>Saved by grace.</p>"));
+                                                       "<p>Saved by grace.</p>"));
     m_server.setPage("/full", PageServer::page("Full", "<button id='full' style='font-size:40px' "
                                            "onclick='document.documentElement.requestFullscreen()'>full</button>"));
     m_server.setPage("/links", PageServer::page("Links", "<a id='link' href='/b' style='font-size:40px'>a link</a>"));

@@ -124,15 +124,17 @@ void TestWebPage::initTestCase()
     QVERIFY(m_server.start());
     m_server.setPage("/b", PageServer::page("B"));
     m_server.setPage("/c", PageServer::page("C"));
-    m_server.setPage("/links", PageServer::page("Links", "<a id='blank' href='/b' target='_blank' style='font-size:40px'>blank</a>"
-                                             "<br><button id='open' onclick=\"window.open('/c')\" "
-                                             "style='font-size:40px'>open</button>"));
-    m_server.setPage("/popup", PageServer::page("Popup", "<script>var w = window.open('/c'); "
-                                             "document.title = w ? 'Popup opened' : 'Popup blocked';</script>"));
+    m_server.setPage("/links",
+                     PageServer::page("Links", "<a id='blank' href='/b' target='_blank' "
+                                               "style='font-size:40px'>blank</a><br><button id='open' "
+                                               "onclick=\"window.open('/c')\" style='font-size:40px'>open</button>"));
+    m_server.setPage("/popup",
+                     PageServer::page("Popup", "<script>var w = window.open('/c'); "
+                                               "document.title = w ? 'Popup opened' : 'Popup blocked';</script>"));
     m_server.setHandler("/file.zip", [this](const QByteArray &) {
-        return PageServer::response("200 OK",
-                        "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
-                        m_file);
+        return PageServer::response(
+            "200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
+            m_file);
     });
     // Promises the file and sends only its start.
     m_server.setStuckResponse("/stuck.zip",
@@ -148,53 +150,65 @@ void TestWebPage::initTestCase()
     m_server.setHandler("/secret", [](const QByteArray &request) {
         if (request.contains("Authorization: Basic " + QByteArray("reader:psalm23").toBase64()))
             return PageServer::response("200 OK", "Content-Type: text/html\r\n", PageServer::page("Secret"));
-        return PageServer::response("401 Unauthorized", "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Members\"\r\n",
-                        PageServer::page("Refused"));
+        return PageServer::response("401 Unauthorized",
+                                    "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Members\"\r\n",
+                                    PageServer::page("Refused"));
     });
     m_server.setPage("/permissions",
                      PageServer::page("Asking", "<script>Notification.requestPermission().then("
-                                    "function(p){document.title='notifications:'+p;});</script>"));
+                                                "function(p){document.title='notifications:'+p;});</script>"));
     m_server.setPage("/a", PageServer::page("A"));
     for (int i = 0; i < 20; ++i)
         m_server.setHandler("/f" + QString::number(i) + ".zip", [this](const QByteArray &) {
-            return PageServer::response("200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", m_file);
+            return PageServer::response(
+                "200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
+                m_file);
         });
     m_server.setPage("/hung", PageServer::page("Hung", "<script>setTimeout(function () { document.title = 'Looping'; "
-                                          "while (true) {} }, 300);</script>"));
-    m_server.setPage("/alerts", PageServer::page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { alert('Pray ' + i); "
-                                              "++n; } document.title = 'alerts done ' + n;</script>"));
-    m_server.setPage("/mixed", PageServer::page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
-                                            "var p = prompt('name?', 'x'); document.title = 'c=' + c + ' p=' + p;"
-                                            "</script>"));
+                                                       "while (true) {} }, 300);</script>"));
+    m_server.setPage("/alerts",
+                     PageServer::page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { "
+                                                "alert('Pray ' + i); ++n; } "
+                                                "document.title = 'alerts done ' + n;</script>"));
+    m_server.setPage("/mixed",
+                     PageServer::page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
+                                               "var p = prompt('name?', 'x'); document.title = 'c=' + c + ' p=' + p;"
+                                               "</script>"));
     m_server.setPage("/oneprompt", PageServer::page("Prompt", "<script>var p = prompt('Your name?', 'Ruth'); "
-                                                  "document.title = 'p=' + p;</script>"));
-    m_server.setPage("/leave", PageServer::page("Leave", "<button id='here' style='font-size:40px' "
-                                            "onclick='window.clicked = true'>here</button><script>var asked = 0; "
-                                            "window.onbeforeunload = function (e) { e.preventDefault(); "
-                                            "e.returnValue = ''; ++asked; setTimeout(function () { "
-                                            "document.title = 'Stayed ' + asked; }); return ''; };</script>"));
+                                                              "document.title = 'p=' + p;</script>"));
+    // Each time the user is asked whether to leave, the page sets its title
+    // once the box is answered, if it is still there.
+    m_server.setPage("/leave",
+                     PageServer::page("Leave", "<button id='here' style='font-size:40px' "
+                                               "onclick='window.clicked = true'>here</button><script>var asked = 0; "
+                                               "window.onbeforeunload = function (e) { e.preventDefault(); "
+                                               "e.returnValue = ''; ++asked; setTimeout(function () { "
+                                               "document.title = 'Stayed ' + asked; }); return ''; };</script>"));
     m_server.setPage("/print", PageServer::page("Print", "<script>for (var i = 0; i < 50; ++i) window.print(); "
-                                            "document.title = 'printed';</script>"));
+                                                         "document.title = 'printed';</script>"));
     m_server.setPage("/long", PageServer::page("Long", "<script>alert('<b>bold?</b> ' + 'x'.repeat(1000000)); "
-                                          "document.title = 'long done';</script>"));
+                                                       "document.title = 'long done';</script>"));
     // A page that starts a download every 400 ms, and one that starts twenty at once.
-    m_server.setPage("/downloader", PageServer::page("Downloader", "<script>setInterval(function () { var a = "
-                                                       "document.createElement('a'); a.href = '/file.zip'; "
-                                                       "a.download = ''; a.click(); }, 400);</script>"));
+    m_server.setPage("/downloader",
+                     PageServer::page("Downloader", "<script>setInterval(function () { var a = "
+                                                    "document.createElement('a'); a.href = '/file.zip'; "
+                                                    "a.download = ''; a.click(); }, 400);</script>"));
     m_server.setPage("/twenty", PageServer::page("Twenty", "<script>for (var i = 0; i < 20; ++i) { var a = "
-                                               "document.createElement('a'); a.href = '/f' + i + '.zip'; "
-                                               "a.download = ''; a.click(); }</script>"));
-    // Twenty pictures behind a login that always refuses.
+                                                           "document.createElement('a'); a.href = '/f' + i + '.zip'; "
+                                                           "a.download = ''; a.click(); }</script>"));
+    // Twenty pictures behind a login that always refuses; the page's load
+    // ends once every one of them is answered.
     QByteArray pictures;
     for (int i = 0; i < 20; ++i)
         pictures += "<img src='/locked/" + QByteArray::number(i) + "'>";
-    m_server.setPage("/logins", PageServer::page("Logins", pictures + "<script>addEventListener('load', function () { "
-                                                        "document.title = 'Logins loaded'; });</script>"));
+    m_server.setPage("/logins",
+                     PageServer::page("Logins", pictures + "<script>addEventListener('load', function () { "
+                                                           "document.title = 'Logins loaded'; });</script>"));
     for (int i = 0; i < 20; ++i)
         m_server.setHandler("/locked/" + QString::number(i), [](const QByteArray &) {
             return PageServer::response("401 Unauthorized",
-                            "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Pictures\"\r\n",
-                            PageServer::page("Refused"));
+                                        "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Pictures\"\r\n",
+                                        PageServer::page("Refused"));
         });
 }
 
@@ -301,9 +315,9 @@ void TestWebPage::downloadNameStaysInTheDownloadFolder()
     QFETCH(QByteArray, disposition);
     QFETCH(QString, offered);
     m_server.setHandler("/evil", [disposition](const QByteArray &) {
-        return PageServer::response("200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition
-                                      + "\r\n",
-                        "echo gotcha\n");
+        return PageServer::response(
+            "200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition + "\r\n",
+            "echo gotcha\n");
     });
     QList<Dialogs::Request> asked;
     ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
