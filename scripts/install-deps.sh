@@ -9,7 +9,7 @@ packages=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libjpeg62-turbo-dev libcups2-dev sqlite3 xvfb xauth xdotool
   cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd
-  desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils
+  desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "panels/prayersdesign.h"
 #include "panels/websitelistdesign.h"
 #include "support/testsupport.h"
+#include "support/userinput.h"
 
 #include "controls/dialogs.h"
 #include "controls/image.h"
@@ -101,7 +102,7 @@ bool clickOn(QWidget *window, QWidget *target)
         for (int x = 1; x < target->width(); x += 2) {
             const QPoint at = target->mapTo(window, QPoint(x, y));
             if (window->childAt(at) == target) {
-                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+                UserInput::clickAt(window, at);
                 return true;
             }
         }

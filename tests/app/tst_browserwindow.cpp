@@ -195,11 +195,8 @@ void TestBrowserWindow::formLoadWithoutListStillStarts()
 {
     TestWindow w;
     QFile::remove(w.data.path() + "/urls.txt");
-    BrowserOptions options;
-    options.dataFolder = w.data.path() + "/missing-folder";
-    options.scheduler = &w.clock;
     RecordingWebView *web = nullptr;
-    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    const BrowserOptions options = recordingOptions(w.data.path() + "/missing-folder", &w.clock, &web);
     int messages = 0; // the address book's, which is missing as well
     ScopedDialogResponder answer([&](const Dialogs::Request &) { return ++messages, QString(); });
     BrowserWindow window(options);
@@ -232,11 +229,8 @@ void TestBrowserWindow::formLoadWithListThatIsNoFile()
     else
         QVERIFY(QFile::link("/dev/zero", path));
     ManualTimerScheduler clock;
-    BrowserOptions options;
-    options.dataFolder = data.path();
-    options.scheduler = &clock;
     RecordingWebView *web = nullptr;
-    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    const BrowserOptions options = recordingOptions(data.path(), &clock, &web);
     QElapsedTimer elapsed;
     elapsed.start();
     BrowserWindow window(options); // a FIFO would block here for good
@@ -345,10 +339,8 @@ void TestBrowserWindow::splashInRealTime()
     QFETCH(bool, splashFirst);
     TestDataFolder data;
     data.writeStartPages("http://start.example/\r\n");
-    BrowserOptions options;
-    options.dataFolder = data.path();
     RecordingWebView *web = nullptr;
-    options.makeWebView = [&web](QWidget *p) { return web = new RecordingWebView(p); };
+    BrowserOptions options = recordingOptions(data.path(), nullptr, &web);
     int welcomes = 0;
     bool paintedFirst = false;
     BrowserWindow *shown = nullptr;

@@ -251,9 +251,7 @@ void TestClockAndLogo::clockAndLogoInRealTime()
 {
     TestDataFolder data;
     data.writeStartPages("http://start.example/\r\n");
-    BrowserOptions options;
-    options.dataFolder = data.path();
-    options.makeWebView = [](QWidget *p) { return new RecordingWebView(p); };
+    const BrowserOptions options = recordingOptions(data.path());
     ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
     BrowserWindow window(options);
     window.show();

@@ -14,7 +14,7 @@ private slots:
     void shortIntervalsTickAtTheFloor();
     void tickIsNotReentered();
     void deferredTickThenTheInterval();
-    void realTimeModalTickKeepsOthersTicking();
+    void realTimeOthersTickWhileATickWaitsInAModalBox();
     void realTimeDeferredTick();
 };
 
@@ -103,26 +103,28 @@ void TestTimer::deferredTickThenTheInterval()
     QCOMPARE(ticks, (QList<qint64>{100, 450, 550, 650, 800, 900}));
 }
 
-void TestTimer::realTimeModalTickKeepsOthersTicking()
+// One timer's tick waits in a real modal box (a nested event loop) for a
+// second: another timer ticks on meanwhile, on Qt's real timers.
+void TestTimer::realTimeOthersTickWhileATickWaitsInAModalBox()
 {
     QObject owner;
     Timer modal(QStringLiteral("modal"), 2, true, &owner);
     Timer other(QStringLiteral("other"), 100, true, &owner);
-    int modalTicks = 0, otherTicks = 0;
+    int modalTicks = 0, otherTicks = 0, otherTicksInBox = -1;
     connect(&other, &Timer::timer, &owner, [&] { ++otherTicks; });
     connect(&modal, &Timer::timer, &owner, [&] {
         ++modalTicks;
-        // A real nested event loop, as a modal box runs, for a second.
+        const int before = otherTicks;
         QMessageBox box(QMessageBox::Information, Dialogs::AppTitle, QStringLiteral("wait"));
         QTimer::singleShot(1000, &box, &QMessageBox::accept);
         box.exec();
+        otherTicksInBox = otherTicks - before;
         modal.setEnabled(false);
     });
-    QElapsedTimer elapsed;
-    elapsed.start();
     QTRY_VERIFY_WITH_TIMEOUT(!modal.isEnabled(), 20000);
     QCOMPARE(modalTicks, 1);
-    QVERIFY2(otherTicks >= 3, qPrintable(QString::number(otherTicks)));
+    // A second of 100 ms ticks; a loaded machine may lose most of them.
+    QVERIFY2(otherTicksInBox >= 3, qPrintable(QString::number(otherTicksInBox)));
 }
 
 void TestTimer::realTimeDeferredTick()

@@ -74,6 +74,8 @@ class TestFormatting : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { setUpTestApplication(); }
+    void init();
+    void cleanup();
     void styleButtonsAreExclusive_data();
     void styleButtonsAreExclusive();
     void sizeOverMixedSelection_data();
@@ -81,22 +83,30 @@ private slots:
     void buttonsKeepFocusAndSelection();
 
 private:
-    struct Editor
-    {
-        TestWindow w;
-        RichTextBox *editor;
-        Editor() { open(); }
-        void open()
-        {
-            w.endSplash();
-            w->show();
-            w->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-            UserInput::click(w.widget("launch2"));
-            editor = w.get<RichTextBox>("textbox");
-        }
-    };
+    // A fresh window for each test, on screen in word processor mode; made
+    // in init() so that a window that never comes up fails the test there.
+    std::unique_ptr<TestWindow> m_window;
+    RichTextBox *m_editor = nullptr;
 };
+
+void TestFormatting::init()
+{
+    m_window = std::make_unique<TestWindow>();
+    TestWindow &w = *m_window;
+    w.endSplash();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    UserInput::click(w.widget("launch2"));
+    m_editor = w.get<RichTextBox>("textbox");
+    QVERIFY(m_editor && m_editor->isVisible());
+}
+
+void TestFormatting::cleanup()
+{
+    m_editor = nullptr;
+    m_window.reset();
+}
 
 void TestFormatting::styleButtonsAreExclusive_data()
 {
@@ -114,8 +124,8 @@ void TestFormatting::styleButtonsAreExclusive()
     QFETCH(QString, start);
     QFETCH(QString, button);
     QFETCH(QString, result);
-    Editor e;
-    RichTextBox *editor = e.editor;
+    TestWindow &w = *m_window;
+    RichTextBox *editor = m_editor;
 
     // On a selection: the selected characters take exactly one style; the
     // rest keep theirs; face and size stay.
@@ -127,8 +137,8 @@ void TestFormatting::styleButtonsAreExclusive()
     c.setPosition(0);
     c.setPosition(5, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    QVERIFY(clickIsOneUndoStep(editor, e.w.widget(button)));
-    UserInput::click(e.w.widget(button)); // not a toggle
+    QVERIFY(clickIsOneUndoStep(editor, w.widget(button)));
+    UserInput::click(w.widget(button)); // not a toggle
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(Styles::of(charAt(editor, i)).text(), parse(result).text());
         QCOMPARE(charAt(editor, i).fontPointSize(), 20.0);
@@ -138,7 +148,7 @@ void TestFormatting::styleButtonsAreExclusive()
     // At the insertion point: what is typed next takes it; nothing there changes.
     c.setPosition(11);
     editor->setTextCursor(c);
-    UserInput::click(e.w.widget(button));
+    UserInput::click(w.widget(button));
     QCOMPARE(Styles::of(charAt(editor, 10)).text(), parse(start).text());
     editor->setFocus();
     UserInput::type(editor, "X");
@@ -160,8 +170,8 @@ void TestFormatting::sizeOverMixedSelection()
 {
     QFETCH(QString, button);
     QFETCH(int, points);
-    Editor e;
-    RichTextBox *editor = e.editor;
+    TestWindow &w = *m_window;
+    RichTextBox *editor = m_editor;
     editor->setPlainText("aaaa bbbb cccc");
     QTextCursor c(editor->document());
     c.setPosition(0);
@@ -174,36 +184,36 @@ void TestFormatting::sizeOverMixedSelection()
     c.setPosition(14, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
 
-    QVERIFY(clickIsOneUndoStep(editor, e.w.widget(button)));
+    QVERIFY(clickIsOneUndoStep(editor, w.widget(button)));
     for (int i = 0; i < 14; ++i)
         QCOMPARE(charAt(editor, i).fontPointSize(), double(points));
     QCOMPARE(Styles::of(charAt(editor, 1)).text(), QStringLiteral("B---"));
     QCOMPARE(Styles::of(charAt(editor, 6)).text(), QStringLiteral("-I-U"));
-    QVERIFY(e.w.get<OptionButton>(button)->isChecked());
+    QVERIFY(w.get<OptionButton>(button)->isChecked());
 }
 
 void TestFormatting::buttonsKeepFocusAndSelection()
 {
-    Editor e;
-    RichTextBox *editor = e.editor;
+    TestWindow &w = *m_window;
+    RichTextBox *editor = m_editor;
     editor->setPlainText("small BIG");
     QTextCursor c(editor->document());
     c.setPosition(6);
     c.setPosition(9, QTextCursor::KeepAnchor);
     editor->setTextCursor(c);
-    UserInput::click(e.w.widget("Option8"));
-    QCOMPARE(QApplication::focusWidget(), e.w.widget("Option8"));
-    UserInput::click(e.w.widget("Command2"));
-    QCOMPARE(QApplication::focusWidget(), e.w.widget("Command2"));
+    UserInput::click(w.widget("Option8"));
+    QCOMPARE(QApplication::focusWidget(), w.widget("Option8"));
+    UserInput::click(w.widget("Command2"));
+    QCOMPARE(QApplication::focusWidget(), w.widget("Command2"));
 
     // "8" clears the size selected before; moving the caret changes no button.
-    UserInput::click(e.w.widget("Option1"));
-    QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
-    QVERIFY(!e.w.get<OptionButton>("Option8")->isChecked());
+    UserInput::click(w.widget("Option1"));
+    QVERIFY(w.get<OptionButton>("Option1")->isChecked());
+    QVERIFY(!w.get<OptionButton>("Option8")->isChecked());
     editor->setFocus();
     UserInput::key(editor, Qt::Key_Home);
-    QVERIFY(e.w.get<OptionButton>("Option1")->isChecked());
-    QVERIFY(!e.w.get<QAbstractButton>("Command1")->isChecked());
+    QVERIFY(w.get<OptionButton>("Option1")->isChecked());
+    QVERIFY(!w.get<QAbstractButton>("Command1")->isChecked());
 }
 
 QTEST_MAIN(TestFormatting)

@@ -4,7 +4,6 @@
 // that would pass the limit is refused with the document left as it was.
 #include "controls/dialogs.h"
 #include "editor/documentheight.h"
-#include "editor/layoutlimit.h"
 #include "editor/pastedtext.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
@@ -23,6 +22,10 @@
 #include <QTextTable>
 
 namespace {
+
+// Qt's layout never ends past INT_MAX / 256 pixels (measured with
+// bench/bench_layoutlimit); pinned here, not taken from the product.
+constexpr qreal QtLayoutLimit = 8388607.0;
 
 QString words(QRandomGenerator &random, int count)
 {
@@ -234,7 +237,7 @@ void TestHeightGuard::sizeChangePastTheLimitIsRefused()
     m_editor->setSelFontSize(14);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(doc->documentLayout()->documentSize().height() > before);
-    QVERIFY(doc->documentLayout()->documentSize().height() <= LayoutLimit::MaxDocumentHeight);
+    QVERIFY(doc->documentLayout()->documentSize().height() <= QtLayoutLimit);
 }
 
 // A change that takes the document close to the limit, but not past it.
@@ -246,7 +249,7 @@ void TestHeightGuard::sizeChangeWithinTheLimitIsMade()
     m_editor->setSelFontSize(72);
     QCOMPARE(m_messages, QStringList());
     const qreal height = m_editor->document()->documentLayout()->documentSize().height();
-    QVERIFY2(height > 5e6 && height <= LayoutLimit::MaxDocumentHeight, qPrintable(QString::number(height)));
+    QVERIFY2(height > 5e6 && height <= QtLayoutLimit, qPrintable(QString::number(height)));
 }
 
 void TestHeightGuard::styleButtonIsOneMergeAndOneUndoStep()
@@ -307,7 +310,7 @@ qreal TestHeightGuard::fillToTheLimit()
     qreal height = doc->documentLayout()->documentSize().height();
     QTextCursor end(doc);
     end.movePosition(QTextCursor::End);
-    while (height + lineHeight <= LayoutLimit::MaxDocumentHeight) {
+    while (height + lineHeight <= QtLayoutLimit) {
         end.insertText(QStringLiteral("\nAmen"), big);
         height = doc->documentLayout()->documentSize().height();
     }
@@ -335,7 +338,7 @@ void TestHeightGuard::typingAtTheLimitIsRefused()
     UserInput::key(m_editor.get(), Qt::Key_Backspace);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_editor->toPlainText().endsWith(QStringLiteral("Ame")));
-    QVERIFY(doc->documentLayout()->documentSize().height() <= LayoutLimit::MaxDocumentHeight);
+    QVERIFY(doc->documentLayout()->documentSize().height() <= QtLayoutLimit);
 }
 
 // Text an input method gives: taken where it fits, refused at the limit.

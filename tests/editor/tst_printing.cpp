@@ -1,5 +1,5 @@
 // Printing through the print button to a real CUPS queue (cups-pdf), read
-// back with pdftotext.
+// back with poppler's tools (pdftotext, pdfinfo, pdffonts).
 #include "controls/dialogs.h"
 #include "editor/richtextbox.h"
 #include "support/testsupport.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -94,6 +95,8 @@ void TestPrinting::printsLongDocumentAsOneJob()
     for (int i = 1; i <= 120; ++i)
         lines << QStringLiteral("Line %1 of the letter").arg(i, 3, 10, QChar('0'));
     // A line far wider than the page is wrapped, not cut off.
+    // Marks typed as text are printed as they are.
+    lines.insert(20, QStringLiteral("Psalm <b>x</b> &amp; 23"));
     lines.insert(10, QStringLiteral("Wide ") + QStringList(QList<QString>(60, QStringLiteral("word"))).join(' ') + " end");
     editor->setPlainText(lines.join('\n'));
     QTextCursor all(editor->document());
@@ -118,10 +121,19 @@ void TestPrinting::printsLongDocumentAsOneJob()
         QVERIFY2(found >= 0, qPrintable("missing or out of order: " + line));
         at = found + line.size();
     }
+    QVERIFY(flat.contains("Psalm <b>x</b> &amp; 23"));
     QVERIFY(flat.contains("Wide word word"));
     QVERIFY(flat.contains("word end"));
     QCOMPARE(flat.count("word"), 60);
     QCOMPARE(editor->toHtml(), document);
+
+    // Bold at 72 points in the editor, plain 12-point text on paper: 122
+    // lines fill 3 pages at 12 points (measured), 14 or more at 72.
+    const QString info = run("pdfinfo", {jobs[0]});
+    QVERIFY2(info.contains(QRegularExpression("\\nPages:\\s+3\\n")), qPrintable(info));
+    const QString fonts = run("pdffonts", {jobs[0]});
+    QVERIFY2(fonts.count('\n') > 2, qPrintable(fonts)); // a font is listed
+    QVERIFY2(!fonts.contains("Bold", Qt::CaseInsensitive), qPrintable(fonts));
 }
 
 void TestPrinting::printsEmptyDocument()

@@ -214,6 +214,11 @@ void TestPackage::installedProgramRunsFromDeclaredPieces()
     env.insert("HOME", home.path());
     env.remove("XDG_DATA_HOME");
     env.remove("QT_QPA_PLATFORM");
+    // A desktop session brings its own session bus; without one, libdbus
+    // would start one through dbus-launch where the host has dbus-x11, and
+    // those files are the host's, not the program's. A bus address with no
+    // bus behind it keeps that out of the trace on any host.
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-session-bus"));
     const QString trace = m_work.filePath("trace");
     QProcess show;
     show.setProcessEnvironment(env);

@@ -68,4 +68,37 @@ inline void clickOn(const TestWindow &w, const QString &name)
     UserInput::clickAt(&w.window(), pointOn(w, name));
 }
 
+// The table of a click on a control with some panels open: what the web
+// view is asked to do, and which panels are open after.
+inline void clickTable()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("openAfter");
+}
+
+// A row of that table played on a new window; `uncovered`: the control
+// itself is what lies at the point clicked.
+inline void clickRow(bool uncovered)
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, openAfter);
+    ShownWindow w;
+    QVERIFY(w.exposed);
+    for (const QString &panel : open)
+        w.widget(panel)->show();
+    if (uncovered)
+        QCOMPARE(w->childAt(pointOn(w, control)), w.widget(control));
+    clickOn(w, control);
+    QCOMPARE(w.web->calls, calls);
+    QStringList shown;
+    for (const char *panel : {"prayers", "websitelist", "addressbox"})
+        if (w.widget(panel)->isVisible())
+            shown << panel;
+    QCOMPARE(shown, openAfter);
+}
+
 }

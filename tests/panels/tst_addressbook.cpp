@@ -113,18 +113,17 @@ class BookWindow
 public:
     explicit BookWindow(const QString &dataFolder)
     {
-        BrowserOptions options;
-        options.dataFolder = dataFolder;
-        options.scheduler = &clock;
-        options.makeWebView = [this](QWidget *parent) { return web = new RecordingWebView(parent); };
+        BrowserOptions options = recordingOptions(dataFolder, &clock, &web);
         options.quit = [this] { quit = true; };
         window = std::make_unique<BrowserWindow>(options);
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get());
         if (!exposed)
             qFatal("the window never came on screen");
-        // The book opens, and its messages come, once the window is on screen.
-        QTest::qWait(50);
+        // The book opens, and its messages come, once the window is on
+        // screen, right after the engine starts.
+        if (!QTest::qWaitFor([this] { return web && web->engineStarted; }, 30000))
+            qFatal("the web engine never started");
         {
             ScopedDialogResponder welcome([](const Dialogs::Request &) { return QString(); });
             clock.advanceTo(5000); // the splash covers the window until then
@@ -815,11 +814,7 @@ void TestAddressBook::openingMessageComesOverTheShownWindow()
         }
         return QString();
     });
-    BrowserOptions options;
-    options.dataFolder = data.path();
-    options.scheduler = &clock;
-    options.makeWebView = [](QWidget *parent) { return new RecordingWebView(parent); };
-    window = std::make_unique<BrowserWindow>(options);
+    window = std::make_unique<BrowserWindow>(recordingOptions(data.path(), &clock));
     QTest::qWait(100);
     QCOMPARE(asked, 0); // not before the window
     window->show();

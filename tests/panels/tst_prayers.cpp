@@ -113,40 +113,23 @@ void TestPrayers::bodyStartsBelowTheSalutation()
 
 void TestPrayers::clicks_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QStringList>("open");
-    QTest::addColumn<QStringList>("openAfter");
-    QTest::addColumn<QStringList>("calls");
-    QTest::newRow("the opener") << "prayerclick" << QStringList{} << QStringList{"prayers"} << QStringList{};
-    QTest::newRow("the opener again") << "prayerclick" << QStringList{"prayers"} << QStringList{"prayers"}
-                                      << QStringList{};
-    QTest::newRow("Close") << "Close1" << QStringList{"prayers", "websitelist"} << QStringList{"websitelist"}
-                           << QStringList{};
-    QTest::newRow("'add your website' lies beneath") << "add" << QStringList{"prayers"} << QStringList{"prayers"}
-                                                     << QStringList{};
-    QTest::newRow("'add your website' once closed") << "add" << QStringList{} << QStringList{}
-                                                    << QStringList{"Navigate:" + Addresses::AddSite};
-    QTest::newRow("the lower part of site1") << "site1" << QStringList{"prayers"} << QStringList{}
-                                             << QStringList{"Navigate:" + Addresses::MoreTraffic};
+    clickTable();
+    QTest::newRow("the opener") << "prayerclick" << QStringList{} << QStringList{} << QStringList{"prayers"};
+    QTest::newRow("the opener again") << "prayerclick" << QStringList{"prayers"} << QStringList{}
+                                      << QStringList{"prayers"};
+    QTest::newRow("Close") << "Close1" << QStringList{"prayers", "websitelist"} << QStringList{}
+                           << QStringList{"websitelist"};
+    QTest::newRow("'add your website' lies beneath") << "add" << QStringList{"prayers"} << QStringList{}
+                                                     << QStringList{"prayers"};
+    QTest::newRow("'add your website' once closed") << "add" << QStringList{}
+                                                    << QStringList{"Navigate:" + Addresses::AddSite} << QStringList{};
+    QTest::newRow("the lower part of site1") << "site1" << QStringList{"prayers"}
+                                             << QStringList{"Navigate:" + Addresses::MoreTraffic} << QStringList{};
 }
 
 void TestPrayers::clicks()
 {
-    QFETCH(QString, control);
-    QFETCH(QStringList, open);
-    QFETCH(QStringList, openAfter);
-    QFETCH(QStringList, calls);
-    ShownWindow w;
-    QVERIFY(w.exposed);
-    for (const QString &panel : open)
-        w.widget(panel)->show();
-    clickOn(w, control);
-    QCOMPARE(w.web->calls, calls);
-    QStringList shown;
-    for (const char *panel : {"prayers", "websitelist"})
-        if (w.widget(panel)->isVisible())
-            shown << panel;
-    QCOMPARE(shown, openAfter);
+    clickRow(false); // some lie beneath the panel
 }
 
 void TestPrayers::coversTheOtherPanelsAndTheStrip()

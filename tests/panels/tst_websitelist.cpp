@@ -157,11 +157,7 @@ void TestWebsiteList::hoverRule()
 
 void TestWebsiteList::clickHandlers_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QStringList>("open");
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QStringList>("openAfter");
-
+    clickTable();
     const QStringList all{"prayers", "websitelist", "addressbox"};
     QTest::newRow("list opens the directory") << "list" << QStringList{} << QStringList{}
                                               << QStringList{"websitelist"};
@@ -183,24 +179,7 @@ void TestWebsiteList::clickHandlers_data()
 
 void TestWebsiteList::clickHandlers()
 {
-    QFETCH(QString, control);
-    QFETCH(QStringList, open);
-    QFETCH(QStringList, calls);
-    QFETCH(QStringList, openAfter);
-    ShownWindow w;
-    QVERIFY(w.exposed);
-    for (const QString &panel : open)
-        w.widget(panel)->show();
-
-    QCOMPARE(w->childAt(pointOn(w, control)), w.widget(control));
-    clickOn(w, control);
-
-    QCOMPARE(w.web->calls, calls);
-    QStringList shown;
-    for (const char *panel : {"prayers", "websitelist", "addressbox"})
-        if (w.widget(panel)->isVisible())
-            shown << panel;
-    QCOMPARE(shown, openAfter);
+    clickRow(true);
 }
 
 void TestWebsiteList::everyLinkOpensItsOwnSite()

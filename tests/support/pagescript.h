@@ -5,6 +5,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "support/userinput.h"
+
 // Script on a page in the real engine, for the web tests (header only: the
 // test support library does not link the web engine).
 namespace PageScript {
@@ -30,6 +32,28 @@ inline QPoint elementCentre(QWebEngineView *view, const QString &id)
                                                          "b.top+b.height/2];})()").arg(id))
                                .toList();
     return QPoint(r.value(0).toInt(), r.value(1).toInt());
+}
+
+// A user's click at a point of the view, once the page takes input: a page
+// that has just loaded may not get mouse events yet. Moves of the mouse over
+// the page, which do nothing there, show when it does.
+inline void clickWhenReady(QWebEngineView *view, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    evaluate(view, QStringLiteral("window.orvexaMoved = false; document.addEventListener('mousemove', "
+                                  "function () { window.orvexaMoved = true; }); true"));
+    int moves = 0;
+    const bool ready = QTest::qWaitFor([&] {
+        UserInput::moveTo(view, at + QPoint(moves++ % 2, 0)); // the same point twice is no move
+        return evaluate(view, QStringLiteral("window.orvexaMoved")).toBool();
+    }, 30000);
+    [&] { QVERIFY2(ready, "the page took no mouse input"); }();
+    UserInput::click(view, at, {}, button);
+}
+
+// A user's click on the element with this id, once the page takes input.
+inline void clickElement(QWebEngineView *view, const QString &id, Qt::MouseButton button = Qt::LeftButton)
+{
+    clickWhenReady(view, elementCentre(view, id), button);
 }
 
 } // namespace PageScript

@@ -12,6 +12,17 @@ PageServer::PageServer(QObject *parent) : QObject(parent)
     });
 }
 
+QByteArray PageServer::page(const QByteArray &title, const QByteArray &body)
+{
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+QByteArray PageServer::response(const QByteArray &status, const QByteArray &headers, const QByteArray &body)
+{
+    return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 bool PageServer::start()
 {
     return m_server.listen(QHostAddress::LocalHost, 0);

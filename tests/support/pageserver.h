@@ -15,6 +15,12 @@ class PageServer : public QObject
 public:
     explicit PageServer(QObject *parent = nullptr);
 
+    // An HTML page with this title and body.
+    static QByteArray page(const QByteArray &title, const QByteArray &body = {});
+    // A whole response: the status line, the headers given (each ending in
+    // CRLF), the body's length and the body; the connection closes after it.
+    static QByteArray response(const QByteArray &status, const QByteArray &headers, const QByteArray &body);
+
     bool start();
     QUrl url(const QString &path) const;
 

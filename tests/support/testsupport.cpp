@@ -64,6 +64,20 @@ void setUpTestApplication()
     setUpApplication();
 }
 
+BrowserOptions recordingOptions(const QString &dataFolder, TimerScheduler *scheduler, RecordingWebView **web)
+{
+    BrowserOptions options;
+    options.dataFolder = dataFolder;
+    options.scheduler = scheduler;
+    options.makeWebView = [web](QWidget *parent) {
+        auto *view = new RecordingWebView(parent);
+        if (web)
+            *web = view;
+        return view;
+    };
+    return options;
+}
+
 
 TestWindow::TestWindow(const QByteArray &startPages, float draw, const std::function<void(BrowserOptions &)> &adjust)
 {

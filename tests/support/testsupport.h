@@ -82,6 +82,11 @@ QString webEngineModuleFile();
 
 #include <memory>
 
+// Options for a window over `dataFolder` on a recording web view (put in
+// `*web` when given), on the scheduler's virtual time or, when null, real time.
+BrowserOptions recordingOptions(const QString &dataFolder, TimerScheduler *scheduler = nullptr,
+                                RecordingWebView **web = nullptr);
+
 // The main window on virtual time with a recording web view and its own data
 // folder: nothing ticks until the test advances the clock.
 class TestWindow

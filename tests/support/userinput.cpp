@@ -1,6 +1,8 @@
 #include "support/userinput.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,6 +51,17 @@ void clickAt(const QWidget *window, QPoint windowPos)
 void moveAt(const QWidget *window, QPoint windowPos)
 {
     QTest::mouseMove(windowOf(window), windowPos);
+}
+
+void wheel(const QWidget *control, int notches, Qt::KeyboardModifiers modifiers, QPoint at)
+{
+    // QTest has no wheel for a QWindow: the event the window system hands
+    // the window, made here.
+    QWindow *window = windowOf(control);
+    const QPoint pos = windowPoint(control, at);
+    QWheelEvent event(pos, window->mapToGlobal(pos), QPoint(), QPoint(0, notches * 120), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 void key(const QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)

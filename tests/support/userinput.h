@@ -31,6 +31,11 @@ void moveTo(const QWidget *control, QPoint at = QPoint(-1, -1));
 void clickAt(const QWidget *window, QPoint windowPos);
 void moveAt(const QWidget *window, QPoint windowPos);
 
+// A turn of the mouse wheel by `notches` (up or away from the user when
+// positive) over a point of the control, its centre by default.
+void wheel(const QWidget *control, int notches, Qt::KeyboardModifiers modifiers = {},
+           QPoint at = QPoint(-1, -1));
+
 // A key pressed and released in the window of `widget`.
 void key(const QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 // One more press of a key that is held down (an auto-repeat).

@@ -24,23 +24,6 @@
 
 namespace {
 
-QByteArray page(const char *title, const QByteArray &body = {})
-{
-    return QByteArray("<html><head><title>") + title + "</title></head><body style='font-size:20px'>" + body
-        + "</body></html>";
-}
-
-// A turn of the mouse wheel over the view, as the window system hands it
-// to the view's window.
-void wheel(QWebEngineView *view, int notches, Qt::KeyboardModifiers modifiers)
-{
-    const QPoint at = UserInput::windowPoint(view);
-    QWindow *window = UserInput::windowOf(view);
-    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window, &event);
-}
-
 } // namespace
 
 class TestBrowsing : public QObject
@@ -72,13 +55,13 @@ void TestBrowsing::initTestCase()
 {
     setUpTestApplication();
     QVERIFY(m_server.start());
-    m_server.setPage("/a", page("A", "<p>first page</p>"));
-    m_server.setPage("/b", page("B"));
-    m_server.setPage("/text", page("Text", "<p>Amazing grace, how sweet the sound.</p><p>Grace alone.</p>"
-                                           "<p>Saved by grace.</p>"));
-    m_server.setPage("/full", page("Full", "<button id='full' style='font-size:40px' "
+    m_server.setPage("/a", PageServer::page("A", "<p>first page</p>"));
+    m_server.setPage("/b", PageServer::page("B"));
+    m_server.setPage("/text", PageServer::page("Text", "<p>Amazing grace, how sweet the sound.</p><p>Grace alone.</p>"
+                                                       "<p>Saved by grace.</p>"));
+    m_server.setPage("/full", PageServer::page("Full", "<button id='full' style='font-size:40px' "
                                            "onclick='document.documentElement.requestFullscreen()'>full</button>"));
-    m_server.setPage("/links", page("Links", "<a id='link' href='/b' style='font-size:40px'>a link</a>"));
+    m_server.setPage("/links", PageServer::page("Links", "<a id='link' href='/b' style='font-size:40px'>a link</a>"));
 }
 
 void TestBrowsing::init()
@@ -180,7 +163,7 @@ void TestBrowsing::zoomSteps()
     focusPage(view);
     for (const QString &k : keys.split(' ')) {
         if (k.startsWith('w'))
-            wheel(view, k == "w+" ? 1 : -1, Qt::ControlModifier);
+            UserInput::wheel(view, k == "w+" ? 1 : -1, Qt::ControlModifier);
         else
             UserInput::key(view, k == "+" ? Qt::Key_Plus : k == "=" ? Qt::Key_Equal : k == "-" ? Qt::Key_Minus
                                                                                          : Qt::Key_0,
@@ -214,7 +197,7 @@ void TestBrowsing::zoomIsKeptPerSite()
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->page()->zoomFactor(), 0.9, 30000);
     // A scrolling wheel without Ctrl leaves the zoom alone.
-    wheel(view, 1, Qt::NoModifier);
+    UserInput::wheel(view, 1, Qt::NoModifier);
     QCOMPARE(view->page()->zoomFactor(), 0.9);
 }
 
@@ -231,8 +214,7 @@ void TestBrowsing::fullScreenAndBack()
     load(m_server.url("/a"), "A");
     QWebEngineView *view = load(m_server.url("/full"), "Full");
     QWebEnginePage *page = view->page();
-    QTest::qWait(200);
-    UserInput::click(view, PageScript::elementCentre(view, "full"));
+    PageScript::clickElement(view, "full");
 
     QTRY_VERIFY_WITH_TIMEOUT(m_web->fullScreenWindow(), 30000);
     // The window goes once full screen ends.
@@ -281,11 +263,10 @@ void TestBrowsing::contextMenu()
         return Dialogs::Answer::cancel();
     });
     QWebEngineView *view = load(m_server.url("/links"), "Links");
-    QTest::qWait(200);
     QGuiApplication::clipboard()->clear();
     const QPoint at =
         onLink ? PageScript::elementCentre(view, "link") : QPoint(view->width() - 20, view->height() - 20);
-    UserInput::click(view, at, {}, Qt::RightButton);
+    PageScript::clickWhenReady(view, at, Qt::RightButton);
     QMenu *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);
     QVERIFY(QTest::qWaitForWindowExposed(menu));

@@ -53,12 +53,6 @@ int runChild()
     return QApplication::exec();
 }
 
-QByteArray response(const QByteArray &headers, const QByteArray &body)
-{
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + headers + "Content-Length: "
-        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
 class Copy
 {
 public:
@@ -160,17 +154,20 @@ void TestProfile::initTestCase()
 {
     QVERIFY(m_server.start());
     m_server.setHandler("/set", [](const QByteArray &) {
-        return response("Set-Cookie: member=grace; Max-Age=86400; Path=/\r\nCache-Control: no-store\r\n",
-                        "<html><head><title>loading</title><script src='/cached.js'></script></head><body><script>"
-                        "localStorage.setItem('psalm', '23'); document.title = 'set';</script></body></html>");
+        return PageServer::response(
+            "200 OK",
+            "Content-Type: text/html\r\nSet-Cookie: member=grace; Max-Age=86400; Path=/\r\nCache-Control: no-store\r\n",
+            "<html><head><title>loading</title><script src='/cached.js'></script></head><body><script>"
+            "localStorage.setItem('psalm', '23'); document.title = 'set';</script></body></html>");
     });
     m_server.setHandler("/check", [](const QByteArray &request) {
         const qsizetype at = request.indexOf("\r\nCookie: ");
         const QByteArray cookie = at < 0 ? "none" : request.mid(at + 10, request.indexOf("\r\n", at + 2) - at - 10);
-        return response("Cache-Control: no-store\r\n",
-                        "<html><head><title>loading</title><script src='/cached.js'></script></head><body><script>"
-                        "document.title = 'cookie:" + cookie + " storage:' + (localStorage.getItem('psalm') || 'none');"
-                        "</script></body></html>");
+        return PageServer::response(
+            "200 OK", "Content-Type: text/html\r\nCache-Control: no-store\r\n",
+            "<html><head><title>loading</title><script src='/cached.js'></script></head><body><script>"
+            "document.title = 'cookie:" + cookie + " storage:' + (localStorage.getItem('psalm') || 'none');"
+            "</script></body></html>");
     });
     m_server.setHandler("/cached.js", [](const QByteArray &) {
         return QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/javascript\r\nCache-Control: max-age=86400\r\n"
@@ -178,7 +175,8 @@ void TestProfile::initTestCase()
     });
     m_server.setHandler("/secret", [](const QByteArray &request) {
         if (request.contains("Authorization: Basic " + QByteArray("reader:psalm23").toBase64()))
-            return response("Cache-Control: no-store\r\n", "<html><head><title>Secret</title></head></html>");
+            return PageServer::response("200 OK", "Content-Type: text/html\r\nCache-Control: no-store\r\n",
+                                        "<html><head><title>Secret</title></head></html>");
         return QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Type: text/html\r\nWWW-Authenticate: Basic "
                           "realm=\"Members\"\r\nContent-Length: 45\r\nConnection: close\r\n\r\n"
                           "<html><head><title>Refused</title></head></html>");

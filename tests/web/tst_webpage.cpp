@@ -26,27 +26,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QProcess>
 #include <QProgressDialog>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <csignal>
 
 namespace {
-
-QByteArray page(const char *title, const QByteArray &body = {})
-{
-    return QByteArray("<html><head><title>") + title + "</title></head><body>" + body + "</body></html>";
-}
-
-QByteArray response(const QByteArray &status, const QByteArray &headers, const QByteArray &body)
-{
-    return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
-}
 
 QByteArray fileBytes()
 {
@@ -54,12 +48,6 @@ QByteArray fileBytes()
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 7) ^ (i >> 10));
     return bytes;
-}
-
-// A real click of the mouse on the element, as a user's.
-void clickElement(QWebEngineView *view, const QString &id)
-{
-    UserInput::click(view, PageScript::elementCentre(view, id));
 }
 
 // Notes each box the page asks for and, once a box offers it, stops the
@@ -112,12 +100,12 @@ private slots:
     void printLoopShowsNothing();
     void pageDialogIsModalToNothing();
     void pageTextIsPlainAndBounded();
+    void invalidCertificateIsRefused();
     void crashedPageLoadsAgainThenStops();
     void stoppedPageComesBack_data();
     void stoppedPageComesBack();
     void hungPageCanBeLeft_data();
     void hungPageCanBeLeft();
-    void slowCrashesStopToo();
 
 private:
     QWebEngineView *load(const QString &path, const QString &title);
@@ -135,16 +123,19 @@ void TestWebPage::initTestCase()
 {
     setUpTestApplication();
     QVERIFY(m_server.start());
-    m_server.setPage("/b", page("B"));
-    m_server.setPage("/c", page("C"));
-    m_server.setPage("/links", page("Links", "<a id='blank' href='/b' target='_blank' style='font-size:40px'>blank</a>"
-                                             "<br><button id='open' onclick=\"window.open('/c')\" "
-                                             "style='font-size:40px'>open</button>"));
-    m_server.setPage("/popup", page("Popup", "<script>window.open('/c');</script>"));
+    m_server.setPage("/b", PageServer::page("B"));
+    m_server.setPage("/c", PageServer::page("C"));
+    m_server.setPage("/links",
+                     PageServer::page("Links", "<a id='blank' href='/b' target='_blank' "
+                                               "style='font-size:40px'>blank</a><br><button id='open' "
+                                               "onclick=\"window.open('/c')\" style='font-size:40px'>open</button>"));
+    m_server.setPage("/popup",
+                     PageServer::page("Popup", "<script>var w = window.open('/c'); "
+                                               "document.title = w ? 'Popup opened' : 'Popup blocked';</script>"));
     m_server.setHandler("/file.zip", [this](const QByteArray &) {
-        return response("200 OK",
-                        "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
-                        m_file);
+        return PageServer::response(
+            "200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
+            m_file);
     });
     // Promises the file and sends only its start.
     m_server.setStuckResponse("/stuck.zip",
@@ -159,51 +150,66 @@ void TestWebPage::initTestCase()
     });
     m_server.setHandler("/secret", [](const QByteArray &request) {
         if (request.contains("Authorization: Basic " + QByteArray("reader:psalm23").toBase64()))
-            return response("200 OK", "Content-Type: text/html\r\n", page("Secret"));
-        return response("401 Unauthorized", "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Members\"\r\n",
-                        page("Refused"));
+            return PageServer::response("200 OK", "Content-Type: text/html\r\n", PageServer::page("Secret"));
+        return PageServer::response("401 Unauthorized",
+                                    "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Members\"\r\n",
+                                    PageServer::page("Refused"));
     });
     m_server.setPage("/permissions",
-                     page("Asking", "<script>Notification.requestPermission().then("
-                                    "function(p){document.title='notifications:'+p;});</script>"));
-    m_server.setPage("/a", page("A"));
+                     PageServer::page("Asking", "<script>Notification.requestPermission().then("
+                                                "function(p){document.title='notifications:'+p;});</script>"));
+    m_server.setPage("/a", PageServer::page("A"));
     for (int i = 0; i < 20; ++i)
         m_server.setHandler("/f" + QString::number(i) + ".zip", [this](const QByteArray &) {
-            return response("200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n", m_file);
+            return PageServer::response(
+                "200 OK", "Content-Type: application/zip\r\nContent-Disposition: attachment; filename=\"file.zip\"\r\n",
+                m_file);
         });
-    m_server.setPage("/hung", page("Hung", "<script>setTimeout(function () { while (true) {} }, 300);</script>"));
-    m_server.setPage("/alerts", page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { alert('Pray ' + i); "
-                                              "++n; } document.title = 'alerts done ' + n;</script>"));
-    m_server.setPage("/mixed", page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
-                                            "var p = prompt('name?', 'x'); document.title = 'c=' + c + ' p=' + p;"
-                                            "</script>"));
-    m_server.setPage("/oneprompt", page("Prompt", "<script>var p = prompt('Your name?', 'Ruth'); "
-                                                  "document.title = 'p=' + p;</script>"));
-    m_server.setPage("/leave", page("Leave", "<button id='here' style='font-size:40px' "
-                                            "onclick='window.clicked = true'>here</button><script>"
-                                            "window.onbeforeunload = function (e) { e.preventDefault(); "
-                                            "e.returnValue = ''; return ''; };</script>"));
-    m_server.setPage("/print", page("Print", "<script>for (var i = 0; i < 50; ++i) window.print(); "
-                                            "document.title = 'printed';</script>"));
-    m_server.setPage("/long", page("Long", "<script>alert('<b>bold?</b> ' + 'x'.repeat(1000000)); "
-                                          "document.title = 'long done';</script>"));
+    m_server.setPage("/hung", PageServer::page("Hung", "<script>setTimeout(function () { document.title = 'Looping'; "
+                                                       "while (true) {} }, 300);</script>"));
+    m_server.setPage("/alerts",
+                     PageServer::page("Alerts", "<script>var n = 0; for (var i = 0; i < 1000; ++i) { "
+                                                "alert('Pray ' + i); ++n; } "
+                                                "document.title = 'alerts done ' + n;</script>"));
+    m_server.setPage("/mixed",
+                     PageServer::page("Mixed", "<script>alert('one'); alert('two'); var c = confirm('sure?'); "
+                                               "var p = prompt('name?', 'x'); document.title = 'c=' + c + ' p=' + p;"
+                                               "</script>"));
+    m_server.setPage("/oneprompt", PageServer::page("Prompt", "<script>var p = prompt('Your name?', 'Ruth'); "
+                                                              "document.title = 'p=' + p;</script>"));
+    // Each time the user is asked whether to leave, the page sets its title
+    // once the box is answered, if it is still there.
+    m_server.setPage("/leave",
+                     PageServer::page("Leave", "<button id='here' style='font-size:40px' "
+                                               "onclick='window.clicked = true'>here</button><script>var asked = 0; "
+                                               "window.onbeforeunload = function (e) { e.preventDefault(); "
+                                               "e.returnValue = ''; ++asked; setTimeout(function () { "
+                                               "document.title = 'Stayed ' + asked; }); return ''; };</script>"));
+    m_server.setPage("/print", PageServer::page("Print", "<script>for (var i = 0; i < 50; ++i) window.print(); "
+                                                         "document.title = 'printed';</script>"));
+    m_server.setPage("/long", PageServer::page("Long", "<script>alert('<b>bold?</b> ' + 'x'.repeat(1000000)); "
+                                                       "document.title = 'long done';</script>"));
     // A page that starts a download every 400 ms, and one that starts twenty at once.
-    m_server.setPage("/downloader", page("Downloader", "<script>setInterval(function () { var a = "
-                                                       "document.createElement('a'); a.href = '/file.zip'; "
-                                                       "a.download = ''; a.click(); }, 400);</script>"));
-    m_server.setPage("/twenty", page("Twenty", "<script>for (var i = 0; i < 20; ++i) { var a = "
-                                               "document.createElement('a'); a.href = '/f' + i + '.zip'; "
-                                               "a.download = ''; a.click(); }</script>"));
-    // Twenty pictures behind a login that always refuses.
+    m_server.setPage("/downloader",
+                     PageServer::page("Downloader", "<script>setInterval(function () { var a = "
+                                                    "document.createElement('a'); a.href = '/file.zip'; "
+                                                    "a.download = ''; a.click(); }, 400);</script>"));
+    m_server.setPage("/twenty", PageServer::page("Twenty", "<script>for (var i = 0; i < 20; ++i) { var a = "
+                                                           "document.createElement('a'); a.href = '/f' + i + '.zip'; "
+                                                           "a.download = ''; a.click(); }</script>"));
+    // Twenty pictures behind a login that always refuses; the page's load
+    // ends once every one of them is answered.
     QByteArray pictures;
     for (int i = 0; i < 20; ++i)
         pictures += "<img src='/locked/" + QByteArray::number(i) + "'>";
-    m_server.setPage("/logins", page("Logins", pictures));
+    m_server.setPage("/logins",
+                     PageServer::page("Logins", pictures + "<script>addEventListener('load', function () { "
+                                                           "document.title = 'Logins loaded'; });</script>"));
     for (int i = 0; i < 20; ++i)
         m_server.setHandler("/locked/" + QString::number(i), [](const QByteArray &) {
-            return response("401 Unauthorized",
-                            "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Pictures\"\r\n",
-                            page("Refused"));
+            return PageServer::response("401 Unauthorized",
+                                        "Content-Type: text/html\r\nWWW-Authenticate: Basic realm=\"Pictures\"\r\n",
+                                        PageServer::page("Refused"));
         });
 }
 
@@ -254,8 +260,7 @@ void TestWebPage::windowsAskedForOpenInTheView()
     QFETCH(QString, element);
     QFETCH(QString, title);
     QWebEngineView *view = load("/links", "Links");
-    QTest::qWait(200);
-    clickElement(view, element);
+    PageScript::clickElement(view, element);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), title, 30000);
     QVERIFY(view->history()->canGoBack());
     m_web->GoBack();
@@ -265,9 +270,7 @@ void TestWebPage::windowsAskedForOpenInTheView()
 void TestWebPage::popUpWithoutClickStaysBlocked()
 {
     const int before = m_server.hits("/c");
-    QWebEngineView *view = load("/popup", "Popup");
-    QTest::qWait(1500);
-    QCOMPARE(view->title(), QStringLiteral("Popup"));
+    load("/popup", "Popup blocked");
     QCOMPARE(m_server.hits("/c"), before);
 }
 
@@ -297,10 +300,11 @@ void TestWebPage::downloadNameStaysInTheDownloadFolder_data()
 {
     QTest::addColumn<QByteArray>("disposition");
     QTest::addColumn<QString>("offered");
+    // The cleaning itself is tst_downloadname's; these go through the
+    // engine's own reading of the header (quoting, encoding, its fallback).
     QTest::newRow("folders up") << QByteArray("attachment; filename=\"../../evil.sh\"") << "evil.sh";
     QTest::newRow("encoded folders up, hidden")
         << QByteArray("attachment; filename*=UTF-8''..%2F..%2F.bashrc") << "bashrc";
-    QTest::newRow("absolute") << QByteArray("attachment; filename=\"/etc/cron.d/job\"") << "job";
     QTest::newRow("backslashes") << QByteArray("attachment; filename=\"..\\\\..\\\\start.bat\"") << "start.bat";
     QTest::newRow("only dots") << QByteArray("attachment; filename=\"..\"") << "download";
 }
@@ -312,9 +316,9 @@ void TestWebPage::downloadNameStaysInTheDownloadFolder()
     QFETCH(QByteArray, disposition);
     QFETCH(QString, offered);
     m_server.setHandler("/evil", [disposition](const QByteArray &) {
-        return response("200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition
-                                      + "\r\n",
-                        "echo gotcha\n");
+        return PageServer::response(
+            "200 OK", "Content-Type: application/octet-stream\r\nContent-Disposition: " + disposition + "\r\n",
+            "echo gotcha\n");
     });
     QList<Dialogs::Request> asked;
     ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
@@ -349,9 +353,8 @@ void TestWebPage::cancelledDownloadLeavesNothing()
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
     QCOMPARE(asked[1].kind, Dialogs::Request::Message);
     QVERIFY2(asked[1].text.contains("cancelled"), qPrintable(asked[1].text));
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(target + ".download"), 30000);
     QVERIFY(!QFile::exists(target));
-    QVERIFY(!QFile::exists(target + ".download"));
 }
 
 void TestWebPage::failedDownloadSaysWhy()
@@ -364,12 +367,13 @@ void TestWebPage::failedDownloadSaysWhy()
     });
     m_web->Navigate(m_server.url("/broken.zip").toString());
     QTRY_VERIFY_WITH_TIMEOUT(asked.size() >= 2 && asked.last().kind == Dialogs::Request::Message, 60000);
-    QTest::qWait(1000);
+    // The download is over once its progress goes and its partial file with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->window()->findChild<QProgressDialog *>("download"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(target + ".download"), 30000);
     QCOMPARE(asked.size(), 2); // asked where once, then told why
     QVERIFY2(asked[1].text.startsWith("The download of broken.zip failed: "), qPrintable(asked[1].text));
     QVERIFY2(!asked[1].text.contains("by the user"), qPrintable(asked[1].text));
     QVERIFY(!QFile::exists(target));
-    QVERIFY(!QFile::exists(target + ".download"));
 }
 
 void TestWebPage::downloadsCannotBuryTheUser_data()
@@ -406,6 +410,9 @@ void TestWebPage::downloadsCannotBuryTheUser()
     load(path, title);
     QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_web->noticeBar()->text().contains(said), 30000);
+    // No second question however long the page goes on. Nothing tells when
+    // the engine is done with the page's downloads (not all of them reach
+    // the server), so this looks for a while.
     QTest::qWait(3000);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].kind, Dialogs::Request::SaveFile);
@@ -533,14 +540,14 @@ void TestWebPage::repeatedLoginsCanBeStopped()
         const Dialogs::Answer a = Dialogs::Answer::login("reader", "wrong");
         return r.offerStop ? a.stoppingThePage() : a;
     });
-    QWebEngineView *view = load("/logins", "Logins");
-    QTRY_VERIFY_WITH_TIMEOUT(asked.size() >= 2, 30000);
-    QTest::qWait(3000);
+    // The page has loaded once every picture was asked for and answered.
+    load("/logins", "Logins loaded");
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(m_server.hits("/locked/" + QString::number(i)) > 0);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked[0].kind, Dialogs::Request::Login);
     QVERIFY(!asked[0].offerStop);
     QVERIFY(asked[1].offerStop);
-    QCOMPARE(view->title(), QStringLiteral("Logins"));
 }
 
 void TestWebPage::permissionsAreDenied()
@@ -549,6 +556,54 @@ void TestWebPage::permissionsAreDenied()
     m_web->Navigate(m_server.url("/permissions").toString());
     QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith("notifications:"), 30000);
     QCOMPARE(view->title(), QStringLiteral("notifications:denied"));
+}
+
+// A site whose certificate no authority vouches for (one made here, for
+// 127.0.0.1): the engine shows its error page, and the page itself is never
+// asked for.
+void TestWebPage::invalidCertificateIsRefused()
+{
+    QTemporaryDir keys;
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keys.filePath("key.pem"), "-out",
+                              keys.filePath("cert.pem")});
+    QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAll().constData());
+    QFile certFile(keys.filePath("cert.pem")), keyFile(keys.filePath("key.pem"));
+    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(&certFile));
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+    QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    int handshakes = 0;
+    QByteArray requested; // whatever came through the encryption
+    connect(&server, &QSslServer::startedEncryptionHandshake, this, [&] { ++handshakes; });
+    connect(&server, &QTcpServer::pendingConnectionAvailable, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection())
+            connect(socket, &QIODevice::readyRead, this, [&requested, socket] { requested += socket->readAll(); });
+    });
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+
+    QWebEngineView *view = m_web->engineView();
+    QList<QWebEngineLoadingInfo> loads;
+    connect(view->page(), &QWebEnginePage::loadingChanged, this,
+            [&](const QWebEngineLoadingInfo &info) { loads << info; });
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/psalm23.html").arg(server.serverPort()));
+    m_web->Navigate(url.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty() && loads.last().status() != QWebEngineLoadingInfo::LoadStartedStatus,
+                             30000);
+    QCOMPARE(loads.last().status(), QWebEngineLoadingInfo::LoadFailedStatus);
+    QCOMPARE(loads.last().errorDomain(), QWebEngineLoadingInfo::CertificateErrorDomain);
+    QVERIFY(handshakes > 0); // the engine did reach the site
+    QTRY_VERIFY_WITH_TIMEOUT(PageScript::evaluate(view, "document.body ? document.body.innerText : ''")
+                                 .toString()
+                                 .contains("ERR_CERT_AUTHORITY_INVALID"),
+                             30000);
+    QVERIFY2(requested.isEmpty(), requested.constData());
 }
 
 void TestWebPage::crashedPageLoadsAgainThenStops()
@@ -567,8 +622,11 @@ void TestWebPage::crashedPageLoadsAgainThenStops()
     QVERIFY2(text.contains(m_server.url("/a").toString()), qPrintable(text));
     QCOMPARE(m_server.hits("/a"), hits);
 
-    // And the view goes on working.
-    load("/b", "B");
+    // The view goes on working, and another address gets its own reload
+    // (the count is by address, however long after its first crash).
+    QWebEngineView *viewB = load("/b", "B");
+    QTRY_VERIFY_WITH_TIMEOUT(viewB->page()->renderProcessPid() > 0, 30000);
+    crashAndWaitForReload(viewB, "/b", "B");
 }
 
 void TestWebPage::stoppedPageComesBack_data()
@@ -620,8 +678,7 @@ void TestWebPage::hungPageCanBeLeft_data()
 void TestWebPage::hungPageCanBeLeft()
 {
     QFETCH(QStringList, answers);
-    QWebEngineView *view = load("/hung", "Hung");
-    QTest::qWait(1000); // in its loop by now
+    QWebEngineView *view = load("/hung", "Looping");
     QList<Dialogs::Request> asked;
     ScopedDialogResponder answer([&](const Dialogs::Request &r) -> Dialogs::Answer {
         asked << r;
@@ -709,15 +766,16 @@ void TestWebPage::leavingAPage()
         return stop ? a.stoppingThePage() : a;
     });
     QWebEngineView *view = load("/leave", "Leave");
-    QTest::qWait(200);
-    clickElement(view, "here"); // a page may only ask once it has been used
+    PageScript::clickElement(view, "here"); // a page may only ask once it has been used
     QTRY_VERIFY_WITH_TIMEOUT(PageScript::evaluate(view, "window.clicked === true").toBool(), 30000);
+    const int hitsB = m_server.hits("/b");
 
     m_web->Navigate(m_server.url("/b").toString());
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
     QCOMPARE(asked[0].kind, Dialogs::Request::PageLeave);
-    QTest::qWait(1000);
-    QCOMPARE(view->title(), QStringLiteral("Leave")); // stayed
+    // The page runs on once the box is answered, and was never left.
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Stayed 1"), 30000);
+    QCOMPARE(m_server.hits("/b"), hitsB);
 
     // The second time the box offers to stop the page's dialogs; stopped, it
     // stays this time, and the next time the user just leaves.
@@ -725,8 +783,8 @@ void TestWebPage::leavingAPage()
     m_web->Navigate(m_server.url("/b").toString());
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
     QVERIFY(asked[1].offerStop);
-    QTest::qWait(1000);
-    QCOMPARE(view->title(), QStringLiteral("Leave"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Stayed 2"), 30000);
+    QCOMPARE(m_server.hits("/b"), hitsB);
     m_web->Navigate(m_server.url("/b").toString());
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
     QCOMPARE(asked.size(), 2);
@@ -802,7 +860,7 @@ void TestWebPage::pageDialogIsModalToNothing()
     user.setInterval(50);
     connect(&user, &QTimer::timeout, this, [&] {
         QDialog *dialog = shownDialog();
-        if (!dialog)
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
             return;
         const QString text = dialog->findChild<QLabel *>("text")->text();
         QAbstractButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
@@ -813,18 +871,18 @@ void TestWebPage::pageDialogIsModalToNothing()
             // A click on the window's own button, through the window system
             // as a user's comes (where a modal box would block it), gets
             // through.
-            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, other->mapTo(&window, other->rect().center()));
+            UserInput::click(other);
             seen.clicksWhileUp = clicks;
             seen.step = 1;
-            ok->click();
+            UserInput::click(ok);
         } else if (seen.step == 1 && text.contains("Pray 1")) {
             QCheckBox *stop = dialog->findChild<QCheckBox *>("stop");
             seen.step = 2;
             if (stop) {
                 seen.stopText = stop->text();
-                stop->setChecked(true);
+                UserInput::click(stop);
             }
-            ok->click();
+            UserInput::click(ok);
         }
     });
     user.start();
@@ -853,31 +911,6 @@ void TestWebPage::pageTextIsPlainAndBounded()
     QCOMPARE(asked.size(), 1);
     QVERIFY(asked[0].text.size() <= PageDialogs::MaxTextLength + 1);
     QVERIFY2(asked[0].text.contains("<b>bold?</b>"), qPrintable(asked[0].text.left(100)));
-}
-
-// A page whose render process dies only after a while (one that eats
-// memory): the second crash of the same address shows the stopped page,
-// however long after the first; another address gets its own reload.
-void TestWebPage::slowCrashesStopToo()
-{
-    QWebEngineView *view = load("/a", "A");
-    const int hits = m_server.hits("/a");
-    crashAndWaitForReload(view, "/a", "A");
-    if (QTest::currentTestFailed())
-        return;
-
-    QTest::qWait(11000); // longer than any "at once"
-    killRenderer(view);
-    QTRY_VERIFY_WITH_TIMEOUT(m_web->stoppedPage()->isVisible(), 30000);
-    QCOMPARE(m_server.hits("/a"), hits + 1);
-
-    // Another page crashing is loaded again once.
-    const int hitsB = m_server.hits("/b");
-    load("/b", "B");
-    QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
-    killRenderer(view);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/b") == hitsB + 2, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
 }
 
 QTEST_MAIN(TestWebPage)

@@ -1,3 +1,4 @@
+#include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "web/enginewebview.h"
@@ -6,13 +7,6 @@
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
-
-namespace {
-QByteArray page(const char *title)
-{
-    return QByteArray("<html><head><title>") + title + "</title></head><body>" + title + "</body></html>";
-}
-}
 
 class TestWebView : public QObject
 {
@@ -35,9 +29,9 @@ void TestWebView::initTestCase()
 {
     setUpTestApplication();
     QVERIFY(m_server.start());
-    m_server.setPage("/a", page("A"));
-    m_server.setPage("/b", page("B"));
-    m_server.setPage("/c", page("C"));
+    m_server.setPage("/a", PageServer::page("A"));
+    m_server.setPage("/b", PageServer::page("B"));
+    m_server.setPage("/c", PageServer::page("C"));
     m_server.setSlowPage("/slow");
     m_server.setSlowPage("/slow2");
 }
@@ -128,7 +122,10 @@ void TestWebView::loadingFollowsALoadThatReplacesAnother()
     const int before = m_server.hits("/slow2");
     web.Navigate(m_server.url("/slow2").toString());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/slow2") > before, 30000);
-    QTest::qWait(500);
+    // The first load is over once the second one has taken its place in
+    // the history.
+    QWebEngineHistory *history = web.engineView()->history();
+    QTRY_COMPARE_WITH_TIMEOUT(history->currentItem().url(), m_server.url("/slow2"), 30000);
     QVERIFY(state());
     web.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(!state(), 30000);
@@ -147,10 +144,13 @@ void TestWebView::hidingKeepsPageAndHistory()
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("C"), 30000);
     const int hits = m_server.hits("/c");
 
+    // The page itself sees the view hidden and shown again, and stays.
+    PageScript::evaluate(view, "window.kept = true");
     web.setVisible(false);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(PageScript::evaluate(view, "document.visibilityState").toString(), "hidden", 30000);
     web.setVisible(true);
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(PageScript::evaluate(view, "document.visibilityState").toString(), "visible", 30000);
+    QVERIFY(PageScript::evaluate(view, "window.kept === true").toBool());
     QCOMPARE(view->title(), QStringLiteral("C"));
     QCOMPARE(m_server.hits("/c"), hits);
     QVERIFY(view->history()->canGoBack());
@@ -171,9 +171,13 @@ void TestWebView::historyEndsDoNothing()
     web.GoForward();
     web.Navigate(m_server.url("/a").toString());
     QTRY_COMPARE_WITH_TIMEOUT(web.engineView()->title(), QStringLiteral("A"), 30000);
+    const int hits = m_server.hits("/a");
     web.GoForward();
-    QTest::qWait(300);
-    QCOMPARE(web.engineView()->title(), QStringLiteral("A"));
+    // Whatever that started would come before the next page.
+    web.Navigate(m_server.url("/b").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(web.engineView()->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(m_server.hits("/a"), hits);
+    QCOMPARE(web.engineView()->history()->count(), 2);
 }
 
 QTEST_MAIN(TestWebView)
