@@ -176,6 +176,12 @@ void TestHandOff::secondStartHandsOver()
     QCOMPARE(third->exitCode(), 0);
     QCOMPARE(visibleWindows(MainTitle), 1);
     QCOMPARE(first->state(), QProcess::Running);
+    // Without an address, a second start only brings the window forward.
+    QProcess *plain = real.start();
+    QVERIFY(ends(plain));
+    QCOMPARE(plain->exitCode(), 0);
+    QCOMPARE(visibleWindows(MainTitle), 1);
+    QCOMPARE(server.hits("/start") + server.hits("/one"), 1);
 
     // Bytes on the socket that are not one address change nothing.
     const QString socket = real.runtimeFolder() + "/orvexa/browser";

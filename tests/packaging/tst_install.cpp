@@ -133,7 +133,8 @@ void TestInstall::menuEntryAndMetainfoAgree()
     const QString desktopFile = m_id + ".desktop";
     const QHash<QString, QString> entry = desktopEntry(path("share/applications/" + desktopFile));
     QCOMPARE(entry.value("Icon"), m_id);
-    QCOMPARE(entry.value("Exec"), QStringLiteral("orvexa"));
+    // The desktop hands it one address, as the system's web browser.
+    QCOMPARE(entry.value("Exec"), QStringLiteral("orvexa %u"));
     QVERIFY(QFileInfo(path("bin/" + entry.value("TryExec"))).isExecutable());
     QVERIFY(entry.value("Categories").split(';').contains("WebBrowser"));
     // Task bars match the window to the entry by its class, which X11 takes
@@ -145,12 +146,15 @@ void TestInstall::menuEntryAndMetainfoAgree()
     QXmlStreamReader xml(&file);
     QHash<QString, QString> values;
     QString releaseVersion;
+    QStringList mediaTypes;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString name = xml.name().toString();
         if (name == "release")
             releaseVersion = xml.attributes().value("version").toString();
+        else if (name == "mediatype")
+            mediaTypes << xml.readElementText();
         else if (name == "id" || name == "launchable" || name == "binary" || name == "project_license")
             values.insert(name, xml.readElementText());
     }
@@ -159,6 +163,8 @@ void TestInstall::menuEntryAndMetainfoAgree()
     QCOMPARE(values.value("launchable"), desktopFile);
     QVERIFY(QFileInfo(path("bin/" + values.value("binary"))).isExecutable());
     QCOMPARE(releaseVersion, QStringLiteral(ORVEXA_VERSION));
+    QCOMPARE(mediaTypes, entry.value("MimeType").split(';', Qt::SkipEmptyParts));
+    QVERIFY(mediaTypes.contains("x-scheme-handler/https"));
     QVERIFY(!values.value("project_license").isEmpty());
 
     // AppStream's own check of an install tree: metainfo, desktop entry and
