@@ -1,5 +1,7 @@
 #include "controls/design.h"
 
+#include "controls/designfault.h"
+
 #include "controls/combobox.h"
 #include "controls/image.h"
 #include "controls/label.h"
@@ -196,11 +198,6 @@ void Controls::insert(const QString &name, QObject *control)
     m_objects.insert(name, control);
 }
 
-void reportDesignFault(const QString &fault)
-{
-    qCritical("%s", qPrintable(fault));
-    Q_ASSERT_X(false, "design", qPrintable(fault));
-}
 
 ControlList Controls::requireAll(std::initializer_list<const char *> names) const
 {

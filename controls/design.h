@@ -2,6 +2,7 @@
 
 #include "controls/colours.h"
 #include "controls/fonts.h"
+#include "controls/twips.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -14,17 +15,6 @@ class QWidget;
 class Timer;
 class TimerScheduler;
 
-// Positions and sizes of the design are in twips; 15 make one pixel.
-constexpr int twipsToPixels(int twips) { return (twips * 2 + 15) / 30; }
-
-struct Twips
-{
-    int left = 0, top = 0, width = 0, height = 0;
-    QRect toPixels() const
-    {
-        return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-    }
-};
 
 enum class ControlKind {
     Panel,
@@ -79,10 +69,6 @@ struct ControlDesign
 
 // The names of a table's controls that belong to a mode set, in table order.
 QList<const char *> namesIn(const QList<ControlDesign> &table, unsigned mode);
-
-// A fault in the program's own design (a table, a picture it ships): said
-// in every build, and a debug build stops at it.
-void reportDesignFault(const QString &fault);
 
 // The default colour of a caption without a designed one.
 inline constexpr Colour DefaultCaptionColour = ColourRole::ButtonText;

@@ -1,6 +1,6 @@
 #include "controls/image.h"
 
-#include "controls/design.h"
+#include "controls/designfault.h"
 
 #include <QEvent>
 #include <QFileInfo>

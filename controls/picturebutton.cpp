@@ -1,7 +1,8 @@
 #include "controls/picturebutton.h"
 
 #include "controls/colours.h"
-#include "controls/design.h"
+#include "controls/designfault.h"
+#include "controls/twips.h"
 
 #include "controls/iconfile.h"
 #include "controls/image.h"
