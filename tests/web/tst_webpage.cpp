@@ -656,7 +656,9 @@ void TestWebPage::stoppedPageComesBack()
         UserInput::click(m_web->stoppedPage()->findChild<QPushButton *>("reload"));
     QTRY_COMPARE_WITH_TIMEOUT(m_server.hits("/b"), hits + 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
-    QVERIFY(!m_web->stoppedPage()->isVisible());
+    // Gone once the engine says the load started, which may come after the
+    // request has left.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->stoppedPage()->isVisible(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
     m_web->GoBack();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("A"), 30000);
