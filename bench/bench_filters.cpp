@@ -101,7 +101,7 @@ int main()
     for (const Case &c : cases) { // warm-up, and the tally
         const MatchResult r = engine->match(c.page, c.request, c.type);
         blocked += r.blocked;
-        allowedByException += !r.blocked && !r.filter.isEmpty();
+        allowedByException += !r.blocked && !r.filter.empty();
     }
     constexpr int Rounds = 5;
     std::vector<double> micros;

@@ -106,6 +106,17 @@ std::string_view hostOf(std::string_view url, std::size_t *begin = nullptr)
 // (or the end) right after it.
 bool globMatch(std::string_view p, std::string_view s, bool leadingStar, bool anchoredEnd, bool separatorEnd)
 {
+    if (leadingStar) {
+        // A match starts where the pattern's leading literal does: let
+        // find() jump there instead of trying each position.
+        const std::string_view literal = p.substr(0, p.find_first_of("*^"));
+        if (!literal.empty()) {
+            for (auto at = s.find(literal); at != std::string_view::npos; at = s.find(literal, at + 1))
+                if (globMatch(p, s.substr(at), false, anchoredEnd, separatorEnd))
+                    return true;
+            return false;
+        }
+    }
     std::size_t pi = 0, si = 0;
     std::size_t starP = std::string_view::npos, starS = 0;
     if (leadingStar)
@@ -345,15 +356,18 @@ struct FilterEngine::Index {
     std::vector<std::uint32_t> rest;
 };
 
+// One request being matched. The strings live in per-thread buffers, so
+// that matching allocates nothing once a thread has warmed up.
 struct FilterEngine::Request {
-    std::string_view url;
-    std::string lowerUrl;
-    std::string_view host;
-    std::string pageHost;
+    std::string_view url;      // as given, for match-case filters
+    std::string_view lowerUrl; // the same in lower case
+    std::string_view host;     // within lowerUrl
+    std::string_view pageHost;
     std::uint32_t type = 0;
     int third = -1; // computed when a filter asks
-    std::vector<std::uint64_t> tokens;
-    QString qurl;
+    bool tokenized = false;
+    std::vector<std::uint64_t> *tokens = nullptr;
+    QString qurl; // for regular expressions, made when one is tried
 };
 
 // The text arenas and the lazily built state.
@@ -361,6 +375,7 @@ struct FilterEngine::Store {
     std::string text, lower;
     std::atomic<bool> dirty{false};
     std::mutex building;
+    std::uint64_t buildId = 0; // tells cached page exceptions apart
 };
 
 namespace {
@@ -369,6 +384,60 @@ std::string_view slice(const std::string &arena, std::uint32_t off, std::uint32_
 {
     return std::string_view(arena).substr(off, len);
 }
+
+std::string_view lowered(std::string &buffer, std::string_view s)
+{
+    buffer.assign(s);
+    lowerInPlace(buffer);
+    return buffer;
+}
+
+void tokenize(std::string_view url, std::vector<std::uint64_t> &out)
+{
+    out.clear();
+    url = url.substr(0, TokenScanLimit);
+    for (std::size_t i = 0; i < url.size();) {
+        if (!isTokenChar(static_cast<unsigned char>(url[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < url.size() && isTokenChar(static_cast<unsigned char>(url[j])))
+            ++j;
+        out.push_back(hashOf(url.substr(i, j - i)));
+        i = j;
+    }
+}
+
+// Counts hashes; open addressing, as the index's table.
+class CountTable
+{
+public:
+    explicit CountTable(std::size_t expected)
+    {
+        std::size_t size = 16;
+        while (size < expected * 2)
+            size *= 2;
+        m_keys.assign(size, 0);
+        m_counts.assign(size, 0);
+        m_mask = size - 1;
+    }
+    std::uint32_t &operator[](std::uint64_t key)
+    {
+        std::uint64_t s = key & m_mask;
+        while (m_keys[s] && m_keys[s] != key)
+            s = (s + 1) & m_mask;
+        m_keys[s] = key;
+        return m_counts[s];
+    }
+
+private:
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint32_t> m_counts;
+    std::uint64_t m_mask = 0;
+};
+
+std::atomic<std::uint64_t> nextBuildId{1};
 
 } // namespace
 
@@ -614,6 +683,21 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
     return true;
 }
 
+namespace {
+
+// "||host^", "||host/..." or a bare host line: the whole host, else empty.
+std::string_view wholeHost(std::string_view p, bool hostAnchor, bool closedEnd)
+{
+    if (!hostAnchor)
+        return {};
+    const auto end = p.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-");
+    if (end == std::string_view::npos ? closedEnd : (p[end] == '^' || p[end] == '/' || p[end] == ':'))
+        return p.substr(0, end);
+    return {};
+}
+
+} // namespace
+
 void FilterEngine::buildIndexes() const
 {
     std::lock_guard lock(m_store->building);
@@ -621,20 +705,39 @@ void FilterEngine::buildIndexes() const
         return;
     const std::string &lower = m_store->lower;
 
-    // Each filter's candidate tokens; the rarest one across all filters
-    // keys it, so that a common token ("com", "js") keys few.
-    std::vector<std::vector<std::string_view>> candidates(m_filters.size());
-    std::unordered_map<std::uint64_t, std::uint32_t> frequency;
-    for (std::size_t i = 0; i < m_filters.size(); ++i) {
+    // Each filter is keyed by its rarest key across all filters: its whole
+    // host when it has one ("||host^"), or a whole token. So common tokens
+    // ("com", "js") and crowded hosts (a code host with a thousand paths in
+    // the malware list) key few.
+    struct Candidate {
+        std::uint32_t filter;
+        std::uint32_t length;
+        std::uint64_t hash;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<std::string_view> tokens;
+    std::vector<std::string_view> hosts(m_filters.size());
+    for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
         const Filter &f = m_filters[i];
         const std::string_view p = slice(lower, f.patOff, f.patLen);
+        if (f.regex < 0)
+            hosts[i] = wholeHost(p, f.anchor == HostAnchor, f.anchorEnd || f.separatorEnd);
+        tokens.clear();
         if (f.regex >= 0)
-            regexTokens(p.substr(1, p.size() - 2), candidates[i]);
+            regexTokens(p.substr(1, p.size() - 2), tokens);
+        else if (!hosts[i].empty())
+            patternTokens(p.substr(hosts[i].size()), true, f.anchorEnd || f.separatorEnd, tokens);
         else
-            patternTokens(p, f.anchor != NoAnchor, f.anchorEnd || f.separatorEnd, candidates[i]);
-        for (std::string_view t : candidates[i])
-            ++frequency[hashOf(t)];
+            patternTokens(p, f.anchor != NoAnchor, f.anchorEnd || f.separatorEnd, tokens);
+        for (std::string_view t : tokens)
+            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t)});
     }
+    CountTable frequency(candidates.size()), hostFrequency(m_filters.size());
+    for (const Candidate &c : candidates)
+        ++frequency[c.hash];
+    for (std::string_view h : hosts)
+        if (!h.empty())
+            ++hostFrequency[hashOf(h)];
 
     struct Pairs {
         std::vector<std::pair<std::uint64_t, std::uint32_t>> hosts, tokens, domains;
@@ -642,36 +745,35 @@ void FilterEngine::buildIndexes() const
     } pairs[4];
     Index *indexes[4] = {m_block.get(), m_important.get(), m_allow.get(), m_page.get()};
 
+    std::size_t next = 0; // the first candidate of the filter at hand
+    std::vector<std::string_view> included;
     for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
         const Filter &f = m_filters[i];
-        std::vector<Pairs *> targets;
-        if (f.exception) {
+        Pairs *targets[2] = {nullptr, nullptr};
+        if (!f.exception)
+            targets[0] = &pairs[f.important ? 1 : 0];
+        else {
             if (f.types)
-                targets.push_back(&pairs[2]);
+                targets[0] = &pairs[2];
             if (f.pageFlags)
-                targets.push_back(&pairs[3]);
-        } else {
-            targets.push_back(&pairs[f.important ? 1 : 0]);
+                targets[1] = &pairs[3];
         }
-        const std::string_view p = slice(lower, f.patOff, f.patLen);
-        // "||host^", "||host/..." or a bare host: keyed by the whole host.
-        std::string_view host;
-        if (f.regex < 0 && f.anchor == HostAnchor) {
-            const auto end = p.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-");
-            if (end == std::string_view::npos ? (f.anchorEnd || f.separatorEnd) : (p[end] == '^' || p[end] == '/' || p[end] == ':'))
-                host = p.substr(0, end);
-        }
-        std::string_view best;
-        std::uint32_t bestCount = UINT32_MAX;
-        for (std::string_view t : candidates[i]) {
-            const std::uint32_t n = frequency[hashOf(t)];
-            if (n < bestCount || (n == bestCount && t.size() > best.size())) {
-                best = t;
+        std::uint64_t best = 0;
+        std::uint32_t bestCount = UINT32_MAX, bestLength = 0;
+        for (; next < candidates.size() && candidates[next].filter == i; ++next) {
+            const Candidate &c = candidates[next];
+            const std::uint32_t n = frequency[c.hash];
+            if (n < bestCount || (n == bestCount && c.length > bestLength)) {
+                best = c.hash;
                 bestCount = n;
+                bestLength = c.length;
             }
         }
-        std::vector<std::string_view> included;
-        if (host.empty() && best.empty() && f.domLen) {
+        std::string_view host = hosts[i];
+        if (!host.empty() && hostFrequency[hashOf(host)] > bestCount)
+            host = {};
+        included.clear();
+        if (host.empty() && !best && f.domLen) {
             std::string_view d = slice(lower, f.domOff, f.domLen);
             bool onlyIncluded = true;
             while (!d.empty()) {
@@ -689,10 +791,12 @@ void FilterEngine::buildIndexes() const
                 included.clear();
         }
         for (Pairs *t : targets) {
+            if (!t)
+                continue;
             if (!host.empty())
                 t->hosts.emplace_back(hashOf(host), i);
-            else if (!best.empty())
-                t->tokens.emplace_back(hashOf(best), i);
+            else if (best)
+                t->tokens.emplace_back(best, i);
             else if (!included.empty())
                 for (std::string_view d : included)
                     t->domains.emplace_back(hashOf(d), i);
@@ -706,6 +810,7 @@ void FilterEngine::buildIndexes() const
         indexes[k]->domains.build(pairs[k].domains);
         indexes[k]->rest = std::move(pairs[k].rest);
     }
+    m_store->buildId = nextBuildId++;
     m_store->dirty = false;
 }
 
@@ -715,10 +820,12 @@ bool FilterEngine::thirdParty(Request &r) const
         if (r.host.empty() || r.pageHost.empty()) {
             r.third = 0;
         } else {
-            const std::string host(r.host);
+            thread_local std::string host, page;
+            host.assign(r.host);
+            page.assign(r.pageHost);
             const char *a = m_psl ? psl_registrable_domain(m_psl, host.c_str()) : nullptr;
-            const char *b = m_psl ? psl_registrable_domain(m_psl, r.pageHost.c_str()) : nullptr;
-            r.third = std::string_view(a ? a : host.c_str()) != std::string_view(b ? b : r.pageHost.c_str());
+            const char *b = m_psl ? psl_registrable_domain(m_psl, page.c_str()) : nullptr;
+            r.third = std::string_view(a ? a : host.c_str()) != std::string_view(b ? b : page.c_str());
         }
     }
     return r.third == 1;
@@ -727,6 +834,9 @@ bool FilterEngine::thirdParty(Request &r) const
 bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) const
 {
     if (!pageCheck && !(f.types & r.type))
+        return false;
+    // A regular expression costs more than the other checks: it goes last.
+    if (f.regex < 0 && !patternMatches(f, r))
         return false;
     if (f.domLen) {
         // The longest entry that the page's host lies under decides.
@@ -751,14 +861,18 @@ bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) co
     }
     if (f.party != AnyParty && thirdParty(r) != (f.party == ThirdPartyOnly))
         return false;
+    return f.regex < 0 || patternMatches(f, r);
+}
 
+bool FilterEngine::patternMatches(const Filter &f, Request &r) const
+{
     if (f.regex >= 0) {
         if (r.qurl.isNull())
             r.qurl = QString::fromUtf8(r.url.data(), qsizetype(r.url.size()));
         return m_regexes[std::size_t(f.regex)]->match(r.qurl).hasMatch();
     }
     const std::string_view p = slice(f.matchCase ? m_store->text : m_store->lower, f.patOff, f.patLen);
-    const std::string_view url = f.matchCase ? r.url : std::string_view(r.lowerUrl);
+    const std::string_view url = f.matchCase ? r.url : r.lowerUrl;
     switch (f.anchor) {
     case StartAnchor:
         return globMatch(p, url, false, f.anchorEnd, f.separatorEnd);
@@ -792,21 +906,11 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
     if (found)
         return found;
     if (!index.tokens.buckets.empty()) {
-        if (r.tokens.empty()) {
-            const std::string_view u = std::string_view(r.lowerUrl).substr(0, TokenScanLimit);
-            for (std::size_t i = 0; i < u.size();) {
-                if (!isTokenChar(static_cast<unsigned char>(u[i]))) {
-                    ++i;
-                    continue;
-                }
-                std::size_t j = i;
-                while (j < u.size() && isTokenChar(static_cast<unsigned char>(u[j])))
-                    ++j;
-                r.tokens.push_back(hashOf(u.substr(i, j - i)));
-                i = j;
-            }
+        if (!r.tokenized) {
+            tokenize(r.lowerUrl, *r.tokens);
+            r.tokenized = true;
         }
-        for (std::uint64_t t : r.tokens)
+        for (std::uint64_t t : *r.tokens)
             if ((found = test(index.tokens.find(t))))
                 return found;
     }
@@ -825,40 +929,56 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
 {
     if (m_store->dirty)
         buildIndexes();
+    // A page's requests come together: its answer is kept until another
+    // page (or another engine) asks.
+    thread_local struct {
+        std::uint64_t buildId = 0;
+        std::string url;
+        std::uint8_t flags = 0;
+        const Filter *allowedBy = nullptr;
+    } last;
+    if (last.buildId == m_store->buildId && last.url == pageUrl) {
+        if (allowedBy)
+            *allowedBy = last.allowedBy;
+        return last.flags;
+    }
+
+    thread_local std::string buffer;
+    thread_local std::vector<std::uint64_t> tokens;
     Request r;
     r.url = pageUrl;
-    r.lowerUrl = std::string(pageUrl);
-    lowerInPlace(r.lowerUrl);
+    r.lowerUrl = lowered(buffer, pageUrl);
     r.host = hostOf(r.lowerUrl);
-    r.pageHost = std::string(r.host);
+    r.pageHost = r.host;
     r.type = std::uint32_t(RequestType::Document);
     // Every matching page exception counts, not just the first.
     std::uint8_t flags = 0;
+    const Filter *allowing = nullptr;
     const Index &index = *m_page;
     auto take = [&](std::span<const std::uint32_t> ids) {
-        for (std::uint32_t id : ids)
-            if ((m_filters[id].pageFlags & ~flags) && filterMatches(m_filters[id], r, true)) {
-                if (allowedBy && (m_filters[id].pageFlags & ~flags & PageAllowed))
-                    *allowedBy = &m_filters[id];
-                flags |= m_filters[id].pageFlags;
+        for (std::uint32_t id : ids) {
+            const Filter &f = m_filters[id];
+            if ((f.pageFlags & ~flags) && filterMatches(f, r, true)) {
+                if (f.pageFlags & ~flags & PageAllowed)
+                    allowing = &f;
+                flags |= f.pageFlags;
             }
+        }
         return false;
     };
     forEachSuffix(r.host, [&](std::string_view h) { return take(index.hosts.find(hashOf(h))); });
-    const std::string_view u = std::string_view(r.lowerUrl).substr(0, TokenScanLimit);
-    for (std::size_t i = 0; i < u.size();) {
-        if (!isTokenChar(static_cast<unsigned char>(u[i]))) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < u.size() && isTokenChar(static_cast<unsigned char>(u[j])))
-            ++j;
-        take(index.tokens.find(hashOf(u.substr(i, j - i))));
-        i = j;
-    }
+    tokenize(r.lowerUrl, tokens);
+    for (std::uint64_t t : tokens)
+        take(index.tokens.find(t));
     forEachSuffix(r.pageHost, [&](std::string_view h) { return take(index.domains.find(hashOf(h))); });
     take(index.rest);
+
+    last.buildId = m_store->buildId;
+    last.url.assign(pageUrl);
+    last.flags = flags;
+    last.allowedBy = allowing;
+    if (allowedBy)
+        *allowedBy = allowing;
     return flags;
 }
 
@@ -866,31 +986,29 @@ MatchResult FilterEngine::match(std::string_view pageUrl, std::string_view reque
 {
     if (m_store->dirty)
         buildIndexes();
+    thread_local std::string requestBuffer, pageBuffer;
+    thread_local std::vector<std::uint64_t> tokens;
     Request r;
     r.url = requestUrl;
-    r.lowerUrl = std::string(requestUrl);
-    lowerInPlace(r.lowerUrl);
+    r.lowerUrl = lowered(requestBuffer, requestUrl);
     r.host = hostOf(r.lowerUrl);
-    std::string page(pageUrl);
-    lowerInPlace(page);
-    r.pageHost = std::string(hostOf(page));
+    r.pageHost = hostOf(lowered(pageBuffer, pageUrl));
     r.type = std::uint32_t(type);
+    r.tokens = &tokens;
 
-    auto text = [&](const Filter *f) {
-        return QString::fromUtf8(m_store->text.data() + f->lineOff, qsizetype(f->lineLen));
-    };
+    auto line = [&](const Filter *f) { return slice(m_store->text, f->lineOff, f->lineLen); };
     // An important filter wins over every exception.
     if (const Filter *f = findIn(*m_important, r, false))
-        return {true, text(f)};
+        return {true, line(f)};
     const Filter *blocking = findIn(*m_block, r, false);
     if (!blocking)
         return {};
     if (const Filter *e = findIn(*m_allow, r, false))
-        return {false, text(e)};
+        return {false, line(e)};
     const Filter *pageAllowed = nullptr;
     if (!pageUrl.empty() && (pageExceptions(pageUrl, &pageAllowed) & PageAllowed))
-        return {false, text(pageAllowed)};
-    return {true, text(blocking)};
+        return {false, line(pageAllowed)};
+    return {true, line(blocking)};
 }
 
 MatchResult FilterEngine::match(const QString &pageUrl, const QString &requestUrl, RequestType type) const
@@ -904,7 +1022,6 @@ QString FilterEngine::hidingCss(std::string_view pageUrl) const
 {
     if (pageExceptions(pageUrl) & ElemHideOff)
         return {};
-    std::string lower(pageUrl);
-    lowerInPlace(lower);
-    return m_hiding.cssFor(hostOf(lower));
+    std::string buffer;
+    return m_hiding.cssFor(hostOf(lowered(buffer, pageUrl)));
 }

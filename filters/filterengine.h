@@ -45,8 +45,11 @@ enum PageException : std::uint8_t {
 struct MatchResult {
     bool blocked = false;
     // The line of the filter that decided: the blocking filter, or the
-    // exception that overruled one. Empty when no filter matched.
-    QString filter;
+    // exception that overruled one. Empty when no filter matched. It points
+    // into the engine, and lives as long as the engine does.
+    std::string_view filter;
+
+    QString filterText() const { return QString::fromUtf8(filter.data(), qsizetype(filter.size())); }
 };
 
 // What reading one list took and left out.
@@ -96,7 +99,9 @@ private:
     bool addFilter(std::string_view line, QString *why);
     // Builds the indexes after lists were added; the first match does it.
     void buildIndexes() const;
+    // The cheap and selective checks first.
     bool filterMatches(const Filter &f, Request &r, bool pageCheck) const;
+    bool patternMatches(const Filter &f, Request &r) const;
     const Filter *findIn(const Index &index, Request &r, bool pageCheck) const;
     std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
     bool thirdParty(Request &r) const;

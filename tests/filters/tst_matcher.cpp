@@ -190,7 +190,7 @@ void TestMatcher::match()
     engine.addList(QStringLiteral("test"), utf8(list));
     const MatchResult result = engine.match(page, request, type);
     QCOMPARE(result.blocked, blocked);
-    QCOMPARE(result.filter, decidedBy);
+    QCOMPARE(result.filterText(), decidedBy);
 }
 
 void TestMatcher::skippedFiltersAreCounted()
@@ -287,14 +287,14 @@ void TestMatcher::installedLists()
     const MatchResult ad = engine.match(QStringLiteral("https://news.example.org/"),
                                         QStringLiteral("https://ad.doubleclick.net/ddm/adj/x;sz=300x250"),
                                         RequestType::Script);
-    QVERIFY2(ad.blocked, qPrintable(ad.filter));
+    QVERIFY2(ad.blocked, qPrintable(ad.filterText()));
     QVERIFY(engine.match(QStringLiteral("https://news.example.org/"),
                          QStringLiteral("https://www.google-analytics.com/analytics.js"), RequestType::Script)
                 .blocked);
     const MatchResult plain = engine.match(QStringLiteral("https://news.example.org/"),
                                            QStringLiteral("https://news.example.org/style/site.css"),
                                            RequestType::Stylesheet);
-    QVERIFY2(!plain.blocked, qPrintable(plain.filter));
+    QVERIFY2(!plain.blocked, qPrintable(plain.filterText()));
     QVERIFY(!engine.match(QStringLiteral("https://news.example.org/"), QStringLiteral("https://news.example.org/"),
                           RequestType::Document)
                  .blocked);
