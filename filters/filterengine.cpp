@@ -25,6 +25,22 @@ constexpr std::size_t MaxRegexLength = 1000;
 enum Anchor : std::uint8_t { NoAnchor, StartAnchor, HostAnchor };
 enum Party : std::uint8_t { AnyParty, ThirdPartyOnly, FirstPartyOnly };
 
+// The first position in s from `from` on where pred holds, or npos. The
+// library's find_first_of calls memchr once per character.
+template <typename Pred>
+std::size_t findIf(std::string_view s, Pred pred, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (pred(static_cast<unsigned char>(s[i])))
+            return i;
+    return std::string_view::npos;
+}
+
+bool isHostChar(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
 bool isTokenChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '%';
@@ -47,6 +63,41 @@ std::uint64_t hashOf(std::string_view s)
     return h ? h : 1; // 0 marks an empty slot
 }
 
+// A host's key: hashed from its end, so that one pass over a host gives
+// the keys of the host and of all its parent domains (suffixHashes).
+std::uint64_t hostHash(std::string_view host)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = host.size(); i-- > 0;) {
+        h ^= static_cast<unsigned char>(host[i]);
+        h *= 1099511628211ull;
+    }
+    return h ? h : 1;
+}
+
+constexpr int MaxLabels = 32;
+
+// The keys of a host's parent domains and of itself, shortest first.
+// Labels past MaxLabels from the right are left out.
+int suffixHashes(std::string_view host, std::uint64_t *out)
+{
+    if (host.empty())
+        return 0;
+    int n = 0;
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = host.size(); i-- > 0;) {
+        if (host[i] == '.') {
+            out[n++] = h ? h : 1;
+            if (n == MaxLabels)
+                return n;
+        }
+        h ^= static_cast<unsigned char>(host[i]);
+        h *= 1099511628211ull;
+    }
+    out[n++] = h ? h : 1;
+    return n;
+}
+
 void lowerInPlace(std::string &s)
 {
     for (char &c : s)
@@ -61,20 +112,6 @@ bool underDomain(std::string_view host, std::string_view domain)
     return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
-template <typename F>
-bool forEachSuffix(std::string_view host, F f)
-{
-    while (!host.empty()) {
-        if (f(host))
-            return true;
-        const auto dot = host.find('.');
-        if (dot == std::string_view::npos)
-            break;
-        host.remove_prefix(dot + 1);
-    }
-    return false;
-}
-
 // The host of a lowercased URL, without user info or port.
 std::string_view hostOf(std::string_view url, std::size_t *begin = nullptr)
 {
@@ -82,7 +119,7 @@ std::string_view hostOf(std::string_view url, std::size_t *begin = nullptr)
     if (scheme == std::string_view::npos)
         return {};
     std::size_t b = scheme + 3;
-    std::size_t e = url.find_first_of("/?#", b);
+    std::size_t e = findIf(url, [](unsigned char c) { return c == '/' || c == '?' || c == '#'; }, b);
     if (e == std::string_view::npos)
         e = url.size();
     const auto at = url.substr(b, e - b).rfind('@');
@@ -109,7 +146,7 @@ bool globMatch(std::string_view p, std::string_view s, bool leadingStar, bool an
     if (leadingStar) {
         // A match starts where the pattern's leading literal does: let
         // find() jump there instead of trying each position.
-        const std::string_view literal = p.substr(0, p.find_first_of("*^"));
+        const std::string_view literal = p.substr(0, findIf(p, [](unsigned char c) { return c == '*' || c == '^'; }));
         if (!literal.empty()) {
             for (auto at = s.find(literal); at != std::string_view::npos; at = s.find(literal, at + 1))
                 if (globMatch(p, s.substr(at), false, anchoredEnd, separatorEnd))
@@ -367,6 +404,8 @@ struct FilterEngine::Request {
     int third = -1; // computed when a filter asks
     bool tokenized = false;
     std::vector<std::uint64_t> *tokens = nullptr;
+    std::uint64_t hostKeys[MaxLabels], pageKeys[MaxLabels]; // see suffixHashes()
+    int hostKeyCount = 0, pageKeyCount = 0;
     QString qurl; // for regular expressions, made when one is tried
 };
 
@@ -650,7 +689,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
             pattern.remove_suffix(1);
         }
         if (f.anchor == NoAnchor && !f.anchorEnd && !pattern.empty()
-            && pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-") == std::string_view::npos
+            && findIf(pattern, [](unsigned char c) { return !isHostChar(c); }) == std::string_view::npos
             && pattern.find('.') != std::string_view::npos && pattern.front() != '.' && pattern.back() != '.'
             && pattern.front() != '-') {
             // A bare host name ("evil.example"): that host and its subdomains.
@@ -690,7 +729,7 @@ std::string_view wholeHost(std::string_view p, bool hostAnchor, bool closedEnd)
 {
     if (!hostAnchor)
         return {};
-    const auto end = p.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-");
+    const auto end = findIf(p, [](unsigned char c) { return !isHostChar(c); });
     if (end == std::string_view::npos ? closedEnd : (p[end] == '^' || p[end] == '/' || p[end] == ':'))
         return p.substr(0, end);
     return {};
@@ -737,7 +776,7 @@ void FilterEngine::buildIndexes() const
         ++frequency[c.hash];
     for (std::string_view h : hosts)
         if (!h.empty())
-            ++hostFrequency[hashOf(h)];
+            ++hostFrequency[hostHash(h)];
 
     struct Pairs {
         std::vector<std::pair<std::uint64_t, std::uint32_t>> hosts, tokens, domains;
@@ -770,7 +809,7 @@ void FilterEngine::buildIndexes() const
             }
         }
         std::string_view host = hosts[i];
-        if (!host.empty() && hostFrequency[hashOf(host)] > bestCount)
+        if (!host.empty() && hostFrequency[hostHash(host)] > bestCount)
             host = {};
         included.clear();
         if (host.empty() && !best && f.domLen) {
@@ -794,12 +833,12 @@ void FilterEngine::buildIndexes() const
             if (!t)
                 continue;
             if (!host.empty())
-                t->hosts.emplace_back(hashOf(host), i);
+                t->hosts.emplace_back(hostHash(host), i);
             else if (best)
                 t->tokens.emplace_back(best, i);
             else if (!included.empty())
                 for (std::string_view d : included)
-                    t->domains.emplace_back(hashOf(d), i);
+                    t->domains.emplace_back(hostHash(d), i);
             else
                 t->rest.push_back(i);
         }
@@ -902,9 +941,10 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
         return nullptr;
     };
     const Filter *found = nullptr;
-    forEachSuffix(r.host, [&](std::string_view h) { return (found = test(index.hosts.find(hashOf(h)))); });
-    if (found)
-        return found;
+    if (!index.hosts.items.empty())
+        for (int i = 0; i < r.hostKeyCount; ++i)
+            if ((found = test(index.hosts.find(r.hostKeys[i]))))
+                return found;
     if (!index.tokens.buckets.empty()) {
         if (!r.tokenized) {
             tokenize(r.lowerUrl, *r.tokens);
@@ -914,9 +954,10 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
             if ((found = test(index.tokens.find(t))))
                 return found;
     }
-    forEachSuffix(r.pageHost, [&](std::string_view h) { return (found = test(index.domains.find(hashOf(h)))); });
-    if (found)
-        return found;
+    if (!index.domains.items.empty())
+        for (int i = 0; i < r.pageKeyCount; ++i)
+            if ((found = test(index.domains.find(r.pageKeys[i]))))
+                return found;
     return test(index.rest);
 }
 
@@ -966,11 +1007,14 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
         }
         return false;
     };
-    forEachSuffix(r.host, [&](std::string_view h) { return take(index.hosts.find(hashOf(h))); });
+    r.hostKeyCount = suffixHashes(r.host, r.hostKeys);
+    for (int i = 0; i < r.hostKeyCount; ++i)
+        take(index.hosts.find(r.hostKeys[i]));
     tokenize(r.lowerUrl, tokens);
     for (std::uint64_t t : tokens)
         take(index.tokens.find(t));
-    forEachSuffix(r.pageHost, [&](std::string_view h) { return take(index.domains.find(hashOf(h))); });
+    for (int i = 0; i < r.hostKeyCount; ++i)
+        take(index.domains.find(r.hostKeys[i]));
     take(index.rest);
 
     last.buildId = m_store->buildId;
@@ -994,6 +1038,8 @@ MatchResult FilterEngine::match(std::string_view pageUrl, std::string_view reque
     r.host = hostOf(r.lowerUrl);
     r.pageHost = hostOf(lowered(pageBuffer, pageUrl));
     r.type = std::uint32_t(type);
+    r.hostKeyCount = suffixHashes(r.host, r.hostKeys);
+    r.pageKeyCount = suffixHashes(r.pageHost, r.pageKeys);
     r.tokens = &tokens;
 
     auto line = [&](const Filter *f) { return slice(m_store->text, f->lineOff, f->lineLen); };
