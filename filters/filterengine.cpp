@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <libpsl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -325,18 +326,26 @@ void regexTokens(std::string_view re, std::vector<std::string_view> &out)
     }
 }
 
-// An open-addressing table from a hash to a run of filter numbers.
+// An open-addressing table from a hash to a run of filter numbers. Keys are
+// cut to 32 bits: a collision only adds candidates, which are checked anyway.
 struct HashTable {
     struct Slot {
-        std::uint64_t key = 0;
-        std::uint32_t begin = 0, count = 0;
+        std::uint32_t key = 0;
+        std::uint32_t at = 0; // in items: the run's length, then the run
     };
     std::vector<Slot> buckets;
     std::vector<std::uint32_t> items;
-    std::uint64_t mask = 0;
+    std::uint32_t mask = 0;
 
+    static std::uint32_t cut(std::uint64_t hash)
+    {
+        const auto k = std::uint32_t(hash ^ (hash >> 32));
+        return k ? k : 1; // 0 marks an empty slot
+    }
     void build(std::vector<std::pair<std::uint64_t, std::uint32_t>> &pairs)
     {
+        for (auto &p : pairs)
+            p.first = cut(p.first);
         std::sort(pairs.begin(), pairs.end());
         std::size_t distinct = 0;
         for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -345,27 +354,34 @@ struct HashTable {
         while (size < distinct * 2)
             size *= 2;
         buckets.assign(size, {});
-        mask = size - 1;
+        buckets.shrink_to_fit();
+        mask = std::uint32_t(size - 1);
         items.clear();
-        items.reserve(pairs.size());
+        items.reserve(pairs.size() + distinct);
         for (std::size_t i = 0; i < pairs.size();) {
-            std::size_t j = i;
-            while (j < pairs.size() && pairs[j].first == pairs[i].first)
-                items.push_back(pairs[j++].second);
-            std::uint64_t s = pairs[i].first & mask;
+            const auto key = std::uint32_t(pairs[i].first);
+            std::uint32_t s = key & mask;
             while (buckets[s].key)
                 s = (s + 1) & mask;
-            buckets[s] = {pairs[i].first, std::uint32_t(items.size() - (j - i)), std::uint32_t(j - i)};
+            buckets[s] = {key, std::uint32_t(items.size())};
+            items.push_back(0);
+            std::size_t j = i;
+            while (j < pairs.size() && pairs[j].first == key)
+                items.push_back(pairs[j++].second);
+            items[buckets[s].at] = std::uint32_t(j - i);
             i = j;
         }
+        items.shrink_to_fit();
+        pairs = {};
     }
-    std::span<const std::uint32_t> find(std::uint64_t key) const
+    std::span<const std::uint32_t> find(std::uint64_t hash) const
     {
-        if (buckets.empty())
+        if (items.empty())
             return {};
-        for (std::uint64_t s = key & mask;; s = (s + 1) & mask) {
+        const std::uint32_t key = cut(hash);
+        for (std::uint32_t s = key & mask;; s = (s + 1) & mask) {
             if (buckets[s].key == key)
-                return {items.data() + buckets[s].begin, buckets[s].count};
+                return {items.data() + buckets[s].at + 1, items[buckets[s].at]};
             if (!buckets[s].key)
                 return {};
         }
@@ -375,9 +391,12 @@ struct HashTable {
 } // namespace
 
 struct FilterEngine::Filter {
-    std::uint32_t lineOff = 0, lineLen = 0; // the line in m_text, lowercased in m_lower
-    std::uint32_t patOff = 0, patLen = 0;   // the pattern or regex, same offsets
-    std::uint32_t domOff = 0, domLen = 0;   // the domain= value in m_lower
+    // In the arena: the line as listed, its lower-case copy (the same place
+    // when it has no capitals), and in that copy the pattern (or regex) and
+    // the domain= value.
+    std::uint32_t lineOff = 0, lineLen = 0, lowerOff = 0;
+    std::uint32_t patOff = 0, patLen = 0;
+    std::uint32_t domOff = 0, domLen = 0;
     std::int32_t regex = -1;
     std::uint16_t types = DefaultTypes;
     std::uint8_t anchor = NoAnchor;
@@ -411,7 +430,9 @@ struct FilterEngine::Request {
 
 // The text arenas and the lazily built state.
 struct FilterEngine::Store {
-    std::string text, lower;
+    // Every filter's line, and after it a lower-case copy when the line has
+    // capitals (few do, so one arena holds both).
+    std::string text;
     std::atomic<bool> dirty{false};
     std::mutex building;
     std::uint64_t buildId = 0; // tells cached page exceptions apart
@@ -529,8 +550,7 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         ++stats.skipped;
         ++stats.skippedWhy[why];
     };
-    m_store->text.reserve(m_store->text.size() + text.size() / 2);
-    m_store->lower.reserve(m_store->lower.size() + text.size() / 2);
+    m_store->text.reserve(m_store->text.size() + text.size());
 
     while (!text.empty()) {
         const auto nl = text.find('\n');
@@ -561,6 +581,8 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         else
             skip(why);
     }
+    m_filters.shrink_to_fit();
+    m_store->text.shrink_to_fit();
     m_store->dirty = true;
     return stats;
 }
@@ -705,13 +727,18 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
                 pattern.remove_suffix(1);
     }
 
-    const std::uint32_t off = std::uint32_t(m_store->text.size());
-    m_store->text.append(line);
-    m_store->lower.append(line);
-    std::transform(m_store->lower.begin() + off, m_store->lower.end(), m_store->lower.begin() + off,
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    f.lineOff = off;
+    std::string &arena = m_store->text;
+    f.lineOff = std::uint32_t(arena.size());
     f.lineLen = std::uint32_t(line.size());
+    arena.append(line);
+    std::uint32_t off = f.lineOff;
+    if (std::any_of(line.begin(), line.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        off = std::uint32_t(arena.size());
+        arena.append(line);
+        std::transform(arena.begin() + off, arena.end(), arena.begin() + off,
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    }
+    f.lowerOff = off;
     f.patOff = off + std::uint32_t(pattern.data() - line.data());
     f.patLen = std::uint32_t(pattern.size());
     if (!domains.empty()) {
@@ -742,7 +769,17 @@ void FilterEngine::buildIndexes() const
     std::lock_guard lock(m_store->building);
     if (!m_store->dirty)
         return;
-    const std::string &lower = m_store->lower;
+    fillIndexes();
+    m_store->buildId = nextBuildId++;
+    m_store->dirty = false;
+    // Building leaves megabytes of freed temporaries that malloc would
+    // otherwise keep.
+    malloc_trim(0);
+}
+
+void FilterEngine::fillIndexes() const
+{
+    const std::string &lower = m_store->text;
 
     // Each filter is keyed by its rarest key across all filters: its whole
     // host when it has one ("||host^"), or a whole token. So common tokens
@@ -849,8 +886,6 @@ void FilterEngine::buildIndexes() const
         indexes[k]->domains.build(pairs[k].domains);
         indexes[k]->rest = std::move(pairs[k].rest);
     }
-    m_store->buildId = nextBuildId++;
-    m_store->dirty = false;
 }
 
 bool FilterEngine::thirdParty(Request &r) const
@@ -879,7 +914,7 @@ bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) co
         return false;
     if (f.domLen) {
         // The longest entry that the page's host lies under decides.
-        std::string_view d = slice(m_store->lower, f.domOff, f.domLen);
+        std::string_view d = slice(m_store->text, f.domOff, f.domLen);
         std::size_t longest = 0;
         bool negated = false, anyIncluded = false;
         while (!d.empty()) {
@@ -910,7 +945,8 @@ bool FilterEngine::patternMatches(const Filter &f, Request &r) const
             r.qurl = QString::fromUtf8(r.url.data(), qsizetype(r.url.size()));
         return m_regexes[std::size_t(f.regex)]->match(r.qurl).hasMatch();
     }
-    const std::string_view p = slice(f.matchCase ? m_store->text : m_store->lower, f.patOff, f.patLen);
+    const std::string_view p =
+        slice(m_store->text, f.matchCase ? f.patOff - f.lowerOff + f.lineOff : f.patOff, f.patLen);
     const std::string_view url = f.matchCase ? r.url : r.lowerUrl;
     switch (f.anchor) {
     case StartAnchor:
@@ -945,7 +981,7 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
         for (int i = 0; i < r.hostKeyCount; ++i)
             if ((found = test(index.hosts.find(r.hostKeys[i]))))
                 return found;
-    if (!index.tokens.buckets.empty()) {
+    if (!index.tokens.items.empty()) {
         if (!r.tokenized) {
             tokenize(r.lowerUrl, *r.tokens);
             r.tokenized = true;

@@ -99,6 +99,7 @@ private:
     bool addFilter(std::string_view line, QString *why);
     // Builds the indexes after lists were added; the first match does it.
     void buildIndexes() const;
+    void fillIndexes() const;
     // The cheap and selective checks first.
     bool filterMatches(const Filter &f, Request &r, bool pageCheck) const;
     bool patternMatches(const Filter &f, Request &r) const;
