@@ -33,7 +33,7 @@ def filters(path):
             yield line
 
 
-hosts, exception_hosts, fragments = [], [], []
+hosts, exception_hosts, fragments, exceptions = [], [], [], []
 for path in LISTS:
     for line in filters(path):
         body = line[2:] if line.startswith("@@") else line
@@ -41,6 +41,17 @@ for path in LISTS:
         m = re.fullmatch(r"\|\|([a-z0-9.-]+)\^?", pattern)
         if m:
             (exception_hosts if line.startswith("@@") else hosts).append(m.group(1))
+        # An exception for a page: (page domain, request URL, type) that it
+        # is written for, whether or not a blocking filter covers it too.
+        e = re.fullmatch(r"@@\|\|([a-z0-9.-]+)(/[A-Za-z0-9_./*^=?&-]*)?\$(.*)", line)
+        if e:
+            opts = e.group(3).split(",")
+            doms = [o[7:] for o in opts if o.startswith("domain=")]
+            kinds = [o for o in opts if o in TYPES]
+            if doms and "*" not in doms[0]:
+                page_domains = [d for d in doms[0].split("|") if not d.startswith("~")]
+                if page_domains:
+                    exceptions.append((page_domains, e.group(1), e.group(2) or "/", kinds or ["script"]))
         if not line.startswith("@@") and not pattern.startswith(("|", "/")) and len(pattern) > 4 \
                 and re.fullmatch(r"[A-Za-z0-9_./*^=?&-]+", pattern):
             fragments.append(pattern)
@@ -71,8 +82,13 @@ for _ in range(COUNT):
         if not piece.startswith("/"):
             piece = "/" + piece
         url = "https://" + rng.choice(OWN) + piece
-    elif kind < 0.95:
+    elif kind < 0.90:
         url = "https://" + rng.choice(exception_hosts) + rng.choice(PATHS)
+    elif kind < 0.95:
+        domains, host, path, kinds = rng.choice(exceptions)
+        page = "https://www." + rng.choice(domains) + "/"
+        lines.append(f"{rng.choice(kinds)}\t{page}\thttps://{host}{concrete(path)}")
+        continue
     else:
         url = "http://" + rng.choice(malware)
         if "/" not in url[7:]:

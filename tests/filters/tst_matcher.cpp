@@ -291,6 +291,14 @@ void TestMatcher::installedLists()
     QVERIFY(engine.match(QStringLiteral("https://news.example.org/"),
                          QStringLiteral("https://www.google-analytics.com/analytics.js"), RequestType::Script)
                 .blocked);
+    // EasyList's exception for one site's own ad requests, and the same
+    // request elsewhere.
+    const QString gampad = QStringLiteral("https://securepubads.g.doubleclick.net/gampad/ads?iu=x");
+    const MatchResult excepted =
+        engine.match(QStringLiteral("https://www.bloomberg.com/"), gampad, RequestType::XmlHttpRequest);
+    QVERIFY2(!excepted.blocked && excepted.filterText().startsWith(QLatin1String("@@")),
+             qPrintable(excepted.filterText()));
+    QVERIFY(engine.match(QStringLiteral("https://news.example.org/"), gampad, RequestType::XmlHttpRequest).blocked);
     const MatchResult plain = engine.match(QStringLiteral("https://news.example.org/"),
                                            QStringLiteral("https://news.example.org/style/site.css"),
                                            RequestType::Stylesheet);
