@@ -42,9 +42,10 @@ bool isHostChar(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
+// Not "%": "%2Fevent.gif%3F" then has whole tokens ("2fevent", "gif").
 bool isTokenChar(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '%';
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // A "^" in a pattern: anything but a letter, digit or one of _-.%
@@ -336,6 +337,10 @@ struct HashTable {
     std::vector<Slot> buckets;
     std::vector<std::uint32_t> items;
     std::uint32_t mask = 0;
+    // One bit per key, eight times as many bits as keys: most lookups are
+    // misses, and this answers them from the cache, not from the table.
+    std::vector<std::uint64_t> bits;
+    std::uint32_t bitMask = 0;
 
     static std::uint32_t cut(std::uint64_t hash)
     {
@@ -372,6 +377,14 @@ struct HashTable {
             i = j;
         }
         items.shrink_to_fit();
+        std::size_t bitCount = 512;
+        while (bitCount < distinct * 8)
+            bitCount *= 2;
+        bits.assign(bitCount / 64, 0);
+        bitMask = std::uint32_t(bitCount - 1);
+        for (const Slot &slot : buckets)
+            if (slot.key)
+                bits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
         pairs = {};
     }
     std::span<const std::uint32_t> find(std::uint64_t hash) const
@@ -379,6 +392,8 @@ struct HashTable {
         if (items.empty())
             return {};
         const std::uint32_t key = cut(hash);
+        if (!(bits[(key & bitMask) / 64] & (std::uint64_t(1) << (key & 63))))
+            return {};
         for (std::uint32_t s = key & mask;; s = (s + 1) & mask) {
             if (buckets[s].key == key)
                 return {items.data() + buckets[s].at + 1, items[buckets[s].at]};
