@@ -631,6 +631,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         }
     }
 
+    const bool noOptions = options.empty();
     // Options first: an unknown one drops the whole filter.
     std::uint32_t positive = 0, negative = 0;
     bool all = false;
@@ -729,9 +730,12 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
             && findIf(pattern, [](unsigned char c) { return !isHostChar(c); }) == std::string_view::npos
             && pattern.find('.') != std::string_view::npos && pattern.front() != '.' && pattern.back() != '.'
             && pattern.front() != '-') {
-            // A bare host name ("evil.example"): that host and its subdomains.
+            // A bare host name ("evil.example"), as the malware list writes
+            // them: that host and its subdomains, its pages and popups too.
             f.anchor = HostAnchor;
             f.separatorEnd = true;
+            if (line.size() == pattern.size())
+                f.types = AllTypes;
         }
         // Stars at an open end say nothing.
         if (f.anchor == NoAnchor)
@@ -740,6 +744,10 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         if (!f.anchorEnd)
             while (pattern.ends_with('*'))
                 pattern.remove_suffix(1);
+        if (pattern.empty() && noOptions) {
+            *why = QStringLiteral("matches everything");
+            return false;
+        }
     }
 
     std::string &arena = m_store->text;

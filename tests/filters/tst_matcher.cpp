@@ -72,6 +72,8 @@ void TestMatcher::match_data()
     const char *re = "/\\/ads\\/[0-9]+\\.js/";
     row("regex", re, News, "https://x.org/ads/123.js", S, true, re);
     row("regex no match", re, News, "https://x.org/ads/abc.js", S, false, "");
+    row("regex with alternatives", "/\\/adframe\\/|bannerad/", News, "https://x.org/p/bannerad.js", S, true,
+        "/\\/adframe\\/|bannerad/");
     row("regex with options", "/\\/ads\\/[0-9]+\\.js$/$image", News, "https://x.org/ads/1.js", S, false, "");
     row("regex with dollar", "/\\/ads\\/[0-9]+\\.js$/$script", News, "https://x.org/ads/1.js", S, true,
         "/\\/ads\\/[0-9]+\\.js$/$script");
@@ -166,15 +168,16 @@ void TestMatcher::match_data()
     // Plain host lines (the malware list) and $all.
     row("host line", "evil.example", News, "https://evil.example/", S, true, "evil.example");
     row("host line: subdomain, page load", "evil.example", News, "https://a.b.evil.example/x",
-        RequestType::Document, false, "");
+        RequestType::Document, true, "evil.example");
     row("host line: subdomain", "evil.example", News, "https://a.b.evil.example/x", I, true, "evil.example");
     row("host line: other host", "evil.example", News, "https://notevil.example/", S, false, "");
     row("host line: longer host", "evil.example", News, "https://evil.example.com/", S, false, "");
     row("$all takes page loads", "||mal.example/dl/x.zip^$all", News, "https://mal.example/dl/x.zip",
         RequestType::Document, true, "||mal.example/dl/x.zip^$all");
 
-    // Comments and headers are not filters.
+    // Comments and headers are not filters; nor is one that names nothing.
     row("comment", "[Adblock Plus 2.0]\n! ||ads.example.com^", News, "https://ads.example.com/", S, false, "");
+    row("empty pattern", "*\n|", News, "https://x.org/", S, false, "");
 }
 
 void TestMatcher::match()
