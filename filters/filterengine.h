@@ -46,7 +46,7 @@ struct MatchResult {
     bool blocked = false;
     // The line of the filter that decided: the blocking filter, or the
     // exception that overruled one. Empty when no filter matched. It points
-    // into the engine, and lives as long as the engine does.
+    // into the engine: valid until the engine is changed or destroyed.
     std::string_view filter;
 
     QString filterText() const { return QString::fromUtf8(filter.data(), qsizetype(filter.size())); }
@@ -75,6 +75,9 @@ public:
     // "unreadable" as the reason.
     ListStats addListFile(const QString &path);
 
+    // pageUrl is the page (or frame) that makes the request; empty when
+    // there is none, as for a typed address. Safe to call from several
+    // threads once lists are no longer being added.
     MatchResult match(std::string_view pageUrl, std::string_view requestUrl, RequestType type) const;
     MatchResult match(const QString &pageUrl, const QString &requestUrl, RequestType type) const;
 
