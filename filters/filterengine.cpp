@@ -422,8 +422,8 @@ struct FilterEngine::Filter {
 
 struct FilterEngine::Index {
     HashTable hosts;   // "||host^" filters by host
-    HashTable tokens;  // by their rarest whole token
-    HashTable domains; // token-less filters by their domain= entries
+    HashTable tokens;  // by a whole token
+    HashTable domains; // by the domains of their domain= option
     std::vector<std::uint32_t> rest;
 };
 
@@ -837,6 +837,31 @@ void FilterEngine::fillIndexes() const
     for (std::string_view h : hosts)
         if (!h.empty())
             ++hostFrequency[hostHash(h)];
+    // A page must lie under one of a filter's included domains (any
+    // exclusions only narrow that), so those can key it too.
+    std::vector<std::string_view> included;
+    auto includedDomains = [&](const Filter &f, std::vector<std::string_view> &out) {
+        out.clear();
+        std::string_view d = slice(lower, f.domOff, f.domLen);
+        while (!d.empty()) {
+            const auto bar = d.find('|');
+            const std::string_view entry = d.substr(0, bar);
+            d = bar == std::string_view::npos ? std::string_view() : d.substr(bar + 1);
+            if (!entry.empty() && !entry.starts_with('~'))
+                out.push_back(entry);
+        }
+    };
+    std::size_t domainEntries = 0;
+    for (const Filter &f : m_filters)
+        domainEntries += f.domLen ? 1 + std::size_t(std::count(lower.begin() + f.domOff, lower.begin() + f.domOff + f.domLen, '|')) : 0;
+    CountTable domainFrequency(domainEntries);
+    for (const Filter &f : m_filters) {
+        if (!f.domLen)
+            continue;
+        includedDomains(f, included);
+        for (std::string_view d : included)
+            ++domainFrequency[hostHash(d)];
+    }
 
     struct Pairs {
         std::vector<std::pair<std::uint64_t, std::uint32_t>> hosts, tokens, domains;
@@ -845,7 +870,6 @@ void FilterEngine::fillIndexes() const
     Index *indexes[4] = {m_block.get(), m_important.get(), m_allow.get(), m_page.get()};
 
     std::size_t next = 0; // the first candidate of the filter at hand
-    std::vector<std::string_view> included;
     for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
         const Filter &f = m_filters[i];
         Pairs *targets[2] = {nullptr, nullptr};
@@ -868,27 +892,20 @@ void FilterEngine::fillIndexes() const
                 bestLength = c.length;
             }
         }
+        // The cheapest of host, domains and token keys it; on a tie the host
+        // or the domains, which are looked up whole.
         std::string_view host = hosts[i];
-        if (!host.empty() && hostFrequency[hostHash(host)] > bestCount)
+        const std::uint32_t hostCost = host.empty() ? UINT32_MAX : hostFrequency[hostHash(host)];
+        includedDomains(f, included);
+        std::uint32_t domainCost = included.empty() ? UINT32_MAX : 0;
+        for (std::string_view d : included)
+            domainCost = std::max(domainCost, domainFrequency[hostHash(d)]);
+        if (hostCost > bestCount || hostCost > domainCost)
             host = {};
-        included.clear();
-        if (host.empty() && !best && f.domLen) {
-            std::string_view d = slice(lower, f.domOff, f.domLen);
-            bool onlyIncluded = true;
-            while (!d.empty()) {
-                const auto bar = d.find('|');
-                const std::string_view entry = d.substr(0, bar);
-                d = bar == std::string_view::npos ? std::string_view() : d.substr(bar + 1);
-                if (entry.starts_with('~'))
-                    onlyIncluded = false;
-                else if (!entry.empty())
-                    included.push_back(entry);
-            }
-            // With an exclusion, a page outside the included ones may still
-            // be meant ("~a.com" alone): such a filter stays in the rest.
-            if (!onlyIncluded)
-                included.clear();
-        }
+        if (!host.empty() || domainCost > bestCount)
+            included.clear();
+        if (!host.empty() || !included.empty())
+            best = 0;
         for (Pairs *t : targets) {
             if (!t)
                 continue;
