@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev libcups2-dev sqlite3 xvfb xauth xdotool
   cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
+  libpsl-dev publicsuffix webext-ublock-origin-chromium
 )
 
 missing=()

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# The folders are layers and their includes run one way: controls/ uses
-# nothing of ours; web/, panels/ and editor/ use controls/ only; app/ uses
-# them all. Prints every include that runs the wrong way.
+# The folders are layers and their includes run one way: controls/ and
+# filters/ use nothing of ours; web/ uses controls/ and filters/; panels/
+# and editor/ use controls/ only; app/ uses them all. Prints every include
+# that runs the wrong way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 allowed() {
   case "$1" in
-    controls) echo "controls" ;;
-    web|panels|editor) echo "controls $1" ;;
-    app) echo "controls web panels editor app" ;;
+    controls|filters) echo "$1" ;;
+    web) echo "controls filters web" ;;
+    panels|editor) echo "controls $1" ;;
+    app) echo "controls filters web panels editor app" ;;
   esac
 }
 bad=0
-for folder in controls web panels editor app; do
+for folder in controls filters web panels editor app; do
   ok=$(allowed "$folder")
   while IFS=: read -r file _ target; do
     layer=${target%%/*}

@@ -1,0 +1,126 @@
+// The filter engine on the installed lists: how long reading EasyList,
+// EasyPrivacy and the malicious URL list takes, how much memory the engine
+// holds, and the time per request over bench/filters-corpus.txt (made by
+// bench/make-filters-corpus.py), as median and 99th percentile.
+#include "filters/filterengine.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+struct Case {
+    RequestType type;
+    std::string page, request;
+};
+
+} // namespace
+
+int main()
+{
+    const QStringList paths = FilterEngine::standardListPaths();
+    for (const QString &path : paths) {
+        if (!QFile::exists(path)) {
+            std::printf("%s is missing: install webext-ublock-origin-chromium\n", qPrintable(path));
+            return 1;
+        }
+    }
+    // Read the files first so that parsing is timed, not the disk.
+    std::vector<QByteArray> texts;
+    for (const QString &path : paths) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        texts.push_back(file.readAll());
+    }
+
+    const long before = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    auto *engine = new FilterEngine;
+    for (int i = 0; i < paths.size(); ++i) {
+        QElapsedTimer one;
+        one.start();
+        const ListStats stats = engine->addList(paths[i], std::string_view(texts[i].constData(), texts[i].size()));
+        std::printf("%s: %d request filters, %d hiding rules, %d skipped, parsed in %.1f ms\n",
+                    qPrintable(paths[i].section(QLatin1Char('/'), -1)), stats.requestFilters, stats.hidingRules,
+                    stats.skipped, one.nsecsElapsed() / 1e6);
+        for (auto it = stats.skippedWhy.begin(); it != stats.skippedWhy.end(); ++it)
+            std::printf("    skipped %5d  %s\n", it.value(), qPrintable(it.key()));
+    }
+    // The first match builds the indexes: part of getting ready.
+    engine->match(std::string_view("https://example.com/"), std::string_view("https://example.com/"),
+                  RequestType::Script);
+    const double parseMs = timer.nsecsElapsed() / 1e6;
+    const long after = residentKb();
+    std::printf("all three lists parsed and indexed: %.1f ms (goal 300 ms)\n", parseMs);
+    std::printf("memory: VmRSS %ld kB before, %ld kB after: %.1f MB held (goal 20 MB)\n", before, after,
+                (after - before) / 1024.0);
+
+    QFile corpusFile(QStringLiteral(ORVEXA_SOURCE_DIR "/bench/filters-corpus.txt"));
+    if (!corpusFile.open(QIODevice::ReadOnly)) {
+        std::printf("cannot read %s\n", qPrintable(corpusFile.fileName()));
+        return 1;
+    }
+    const std::unordered_map<std::string, RequestType> typeNames = {
+        {"script", RequestType::Script},         {"image", RequestType::Image},
+        {"stylesheet", RequestType::Stylesheet}, {"object", RequestType::Object},
+        {"xmlhttprequest", RequestType::XmlHttpRequest}, {"subdocument", RequestType::Subdocument},
+        {"media", RequestType::Media},           {"font", RequestType::Font},
+        {"websocket", RequestType::WebSocket},   {"ping", RequestType::Ping},
+        {"other", RequestType::Other},           {"document", RequestType::Document},
+        {"popup", RequestType::Popup}};
+    std::vector<Case> cases;
+    while (!corpusFile.atEnd()) {
+        const QList<QByteArray> fields = corpusFile.readLine().trimmed().split('\t');
+        if (fields.size() != 3)
+            continue;
+        const auto type = typeNames.find(fields[0].toStdString());
+        if (type != typeNames.end())
+            cases.push_back({type->second, fields[1].toStdString(), fields[2].toStdString()});
+    }
+
+    int blocked = 0, allowedByException = 0;
+    for (const Case &c : cases) { // warm-up, and the tally
+        const MatchResult r = engine->match(c.page, c.request, c.type);
+        blocked += r.blocked;
+        allowedByException += !r.blocked && !r.filter.empty();
+    }
+    constexpr int Rounds = 5;
+    std::vector<double> micros;
+    micros.reserve(cases.size() * Rounds);
+    for (int round = 0; round < Rounds; ++round) {
+        for (const Case &c : cases) {
+            const auto start = std::chrono::steady_clock::now();
+            const MatchResult r = engine->match(c.page, c.request, c.type);
+            const auto end = std::chrono::steady_clock::now();
+            (void)r;
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) { return micros[std::size_t(q * double(micros.size() - 1))]; };
+    std::printf("%zu requests (%d blocked, %d allowed by an exception), %d rounds\n", cases.size(), blocked,
+                allowedByException, Rounds);
+    std::printf("per request: median %.2f us (goal 1), 99th percentile %.2f us (goal 20), max %.1f us\n", at(0.5),
+                at(0.99), micros.back());
+    delete engine;
+    return 0;
+}
