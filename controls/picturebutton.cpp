@@ -7,6 +7,7 @@
 #include "controls/iconfile.h"
 #include "controls/image.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <QStyle>
@@ -104,6 +105,18 @@ QSize PictureButton::sizeHint() const
 {
     // A toolbar button of the design: 855 twips square.
     return QSize(twipsToPixels(855), twipsToPixels(855));
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PictureButton::paintEvent(QPaintEvent *)

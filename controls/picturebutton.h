@@ -32,6 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter press a focused button, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void loadPictureFiles() const;

@@ -61,6 +61,8 @@ private slots:
     void keys();
     void pageFieldKeepsItsTextKeys();
     void escClosesTheFindBarBeforeItStopsALoad();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
 };
 
 void TestBrowserKeys::keys_data()
@@ -265,6 +267,35 @@ void TestBrowserKeys::escClosesTheFindBarBeforeItStopsALoad()
     UserInput::key(view, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(loading.size(), 2, 30000);
     QCOMPARE(loading.last().value(0).toBool(), false);
+}
+
+void TestBrowserKeys::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+}
+
+void TestBrowserKeys::keysPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, pressed);
+    TestWindow w;
+    w.endSplash();
+    QVERIFY(w.showOnScreen());
+    QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+    // Tab from the address box reaches Refresh.
+    UserInput::click(w.get<QComboBox>("cboURL")->lineEdit());
+    UserInput::key(&w.window(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.widget("cmdrefresh"));
+    w.web->calls.clear();
+    UserInput::key(&w.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.web->calls, pressed ? QStringList{"Refresh"} : QStringList());
 }
 
 QTEST_MAIN(TestBrowserKeys)
