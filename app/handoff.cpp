@@ -30,7 +30,7 @@ QString HandOff::defaultSocketPath()
 
 QByteArray HandOff::message(const QUrl &address)
 {
-    return (address.isEmpty() ? QByteArray() : address.toEncoded()) + '\n';
+    return address.toEncoded() + '\n';
 }
 
 bool HandOff::isOpenable(const QUrl &address)

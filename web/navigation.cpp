@@ -34,8 +34,7 @@ Navigation::Navigation(const Controls &controls, QWidget *window)
     controls.onClick("go", this, &Navigation::go_Click);
     connect(m_cboURL, &ComboBox::keyDown, this, &Navigation::cboURL_KeyDown);
     connect(m_web, &WebView::loadingChanged, this, [this](bool loading) {
-        m_loading = loading;
-        updateStopKey();
+        m_stop->setShortcuts(loading ? QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} : QList<QKeySequence>{});
     });
 }
 
@@ -64,11 +63,6 @@ void Navigation::setBrowserMode(bool on)
     // A disabled action lets its key go on to the focus widget.
     for (QAction *action : std::as_const(m_commands))
         action->setEnabled(on);
-}
-
-void Navigation::updateStopKey()
-{
-    m_stop->setShortcuts(m_loading ? QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} : QList<QKeySequence>{});
 }
 
 void Navigation::cmdback_Click() { m_web->GoBack(); }

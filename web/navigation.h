@@ -46,12 +46,10 @@ private:
                      QAbstractButton *button = nullptr);
     void focusAddress();
     void findInPage();
-    void updateStopKey();
 
     QWidget *m_window;
     WebView *m_web;
     ComboBox *m_cboURL;
     QList<QAction *> m_commands;
     QAction *m_stop = nullptr;
-    bool m_loading = false;
 };
