@@ -2,10 +2,13 @@
 // EasyPrivacy and the malicious URL list takes, how much memory the engine
 // holds, and the time per request over bench/filters-corpus.txt (made by
 // bench/make-filters-corpus.py), as median and 99th percentile.
+#include "filters/blocklists.h"
 #include "filters/filterengine.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -122,5 +125,31 @@ int main()
     std::printf("per request: median %.2f us (goal 1), 99th percentile %.2f us (goal 20), max %.1f us\n", at(0.5),
                 at(0.99), micros.back());
     delete engine;
+
+    // The index file: made once from the lists, then read at each start.
+    QTemporaryDir dir;
+    const QString index = dir.filePath(QStringLiteral("index.bin"));
+    timer.restart();
+    BlockLists::load(BlockLists::standardFolder(), index);
+    std::printf("lists parsed and index written: %.1f ms, index %.1f MB\n", timer.nsecsElapsed() / 1e6,
+                QFileInfo(index).size() / 1048576.0);
+    {
+        QFile warm(index); // timed from the page cache, as at a normal start
+        warm.open(QIODevice::ReadOnly);
+        warm.readAll();
+    }
+    const long beforeIndex = residentKb();
+    timer.restart();
+    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), index);
+    const double loadMs = timer.nsecsElapsed() / 1e6;
+    const long afterIndex = residentKb();
+    std::printf("index read at start: %.1f ms (goal 20 ms), %s; %.1f MB held\n", loadMs,
+                loaded->fromIndex() ? "taken" : qPrintable(QStringLiteral("not taken: ") + loaded->indexProblem()),
+                (afterIndex - beforeIndex) / 1024.0);
+    int sameBlocked = 0;
+    for (const Case &c : cases)
+        sameBlocked += loaded->ads().match(c.page, c.request, c.type).blocked
+                       || loaded->malware().match(c.page, c.request, c.type).blocked;
+    std::printf("from the index: %d of the corpus blocked (%d from the lists)\n", sameBlocked, blocked);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "filters/elementhiding.h"
 
+#include "filters/binaryio.h"
+
 #include <algorithm>
 
 namespace {
@@ -167,4 +169,90 @@ QString ElementHiding::toCss(const QStringList &selectors)
 QString ElementHiding::cssFor(std::string_view host) const
 {
     return toCss(selectorsFor(host));
+}
+
+namespace {
+
+bool safeSelector(std::string_view s)
+{
+    return !s.empty() && s.find_first_of("{}") == std::string_view::npos;
+}
+
+void writeTexts(binaryio::Writer &out, const std::vector<std::string> &texts)
+{
+    out.value(std::uint64_t(texts.size()));
+    for (const auto &t : texts)
+        out.text(t);
+}
+
+bool readTexts(binaryio::Reader &in, std::vector<std::string> &texts, bool selectors)
+{
+    const std::size_t n = in.count(sizeof(std::uint64_t));
+    texts.reserve(n);
+    for (std::size_t i = 0; i < n && in.ok(); ++i) {
+        const std::string_view t = in.text();
+        if (selectors && !safeSelector(t))
+            return false;
+        texts.emplace_back(t);
+    }
+    return in.ok();
+}
+
+} // namespace
+
+void ElementHiding::write(binaryio::Writer &out) const
+{
+    auto writeRules = [&](const std::vector<Rule> &rules) {
+        out.value(std::uint64_t(rules.size()));
+        for (const Rule &r : rules) {
+            out.text(r.selector);
+            writeTexts(out, r.excluded);
+        }
+    };
+    out.value(std::uint64_t(m_byDomain.size()));
+    for (const auto &[domain, rules] : m_byDomain) {
+        out.text(domain);
+        writeRules(rules);
+    }
+    out.value(std::uint64_t(m_exceptionsByDomain.size()));
+    for (const auto &[domain, selectors] : m_exceptionsByDomain) {
+        out.text(domain);
+        writeTexts(out, selectors);
+    }
+    writeTexts(out, m_genericExceptions);
+    writeRules(m_generic);
+    out.value(std::int64_t(m_specificCount));
+}
+
+bool ElementHiding::read(binaryio::Reader &in)
+{
+    *this = ElementHiding();
+    auto readRules = [&](std::vector<Rule> &rules) {
+        const std::size_t n = in.count(2 * sizeof(std::uint64_t));
+        rules.reserve(n);
+        for (std::size_t i = 0; i < n && in.ok(); ++i) {
+            Rule r;
+            r.selector = in.text();
+            if (!safeSelector(r.selector) || !readTexts(in, r.excluded, false))
+                return false;
+            rules.push_back(std::move(r));
+        }
+        return in.ok();
+    };
+    bool ok = true;
+    const std::size_t domains = in.count(2 * sizeof(std::uint64_t));
+    m_byDomain.reserve(domains);
+    for (std::size_t i = 0; ok && i < domains && in.ok(); ++i)
+        ok = readRules(m_byDomain[std::string(in.text())]);
+    const std::size_t exceptions = ok ? in.count(2 * sizeof(std::uint64_t)) : 0;
+    for (std::size_t i = 0; ok && i < exceptions && in.ok(); ++i)
+        ok = readTexts(in, m_exceptionsByDomain[std::string(in.text())], true);
+    ok = ok && readTexts(in, m_genericExceptions, true) && readRules(m_generic);
+    const auto specific = in.value<std::int64_t>();
+    if (!ok || !in.ok() || specific < 0 || specific > std::int64_t(INT32_MAX)) {
+        *this = ElementHiding();
+        return false;
+    }
+    m_specificCount = int(specific);
+    return true;
 }

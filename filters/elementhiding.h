@@ -12,6 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace binaryio {
+class Reader;
+class Writer;
+}
+
 class ElementHiding
 {
 public:
@@ -33,6 +38,10 @@ public:
     int genericCount() const { return int(m_generic.size()); }
 
     static QString toCss(const QStringList &selectors);
+
+    // For the index file; see FilterEngine::write().
+    void write(binaryio::Writer &out) const;
+    bool read(binaryio::Reader &in);
 
 private:
     struct Rule {

@@ -1,5 +1,7 @@
 #include "filters/filterengine.h"
 
+#include "filters/binaryio.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -386,6 +388,45 @@ struct HashTable {
             if (slot.key)
                 bits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
         pairs = {};
+    }
+    void write(binaryio::Writer &out) const
+    {
+        out.array(buckets);
+        out.array(items);
+        out.value(mask);
+        out.array(bits);
+        out.value(bitMask);
+    }
+    // Checks what find() relies on: a power-of-two table with at least one
+    // empty slot (a miss ends there), runs within items, filter numbers
+    // below filterCount.
+    bool read(binaryio::Reader &in, std::uint32_t filterCount)
+    {
+        buckets = in.array<Slot>();
+        items = in.array<std::uint32_t>();
+        mask = in.value<std::uint32_t>();
+        bits = in.array<std::uint64_t>();
+        bitMask = in.value<std::uint32_t>();
+        if (!in.ok())
+            return false;
+        if (items.empty())
+            return true;
+        if (buckets.size() != std::size_t(mask) + 1 || (buckets.size() & mask) != 0
+            || bits.size() * 64 != std::size_t(bitMask) + 1 || (std::size_t(bitMask) + 1) & bitMask)
+            return false;
+        bool emptySlot = false;
+        for (const Slot &slot : buckets) {
+            if (!slot.key) {
+                emptySlot = true;
+                continue;
+            }
+            if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
+                return false;
+            for (std::uint32_t i = 0; i < items[slot.at]; ++i)
+                if (items[slot.at + 1 + i] >= filterCount)
+                    return false;
+        }
+        return emptySlot;
     }
     std::span<const std::uint32_t> find(std::uint64_t hash) const
     {
@@ -1146,4 +1187,93 @@ QString FilterEngine::hidingCss(std::string_view pageUrl) const
         return {};
     std::string buffer;
     return m_hiding.cssFor(hostOf(lowered(buffer, pageUrl)));
+}
+
+void FilterEngine::clear()
+{
+    m_filters.clear();
+    m_regexes.clear();
+    m_block = std::make_unique<Index>();
+    m_important = std::make_unique<Index>();
+    m_allow = std::make_unique<Index>();
+    m_page = std::make_unique<Index>();
+    m_store->text.clear();
+    m_store->dirty = false;
+    m_store->buildId = nextBuildId++;
+    m_hiding = ElementHiding();
+}
+
+void FilterEngine::write(binaryio::Writer &out) const
+{
+    if (m_store->dirty)
+        buildIndexes();
+    out.text(m_store->text);
+    out.array(m_filters);
+    out.value(std::uint64_t(m_regexes.size()));
+    for (const Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
+        index->hosts.write(out);
+        index->tokens.write(out);
+        index->domains.write(out);
+        out.array(index->rest);
+    }
+    m_hiding.write(out);
+}
+
+bool FilterEngine::read(binaryio::Reader &in)
+{
+    clear();
+    auto fail = [this] {
+        clear();
+        return false;
+    };
+    const std::string_view text = in.text();
+    m_filters = in.array<Filter>();
+    const auto regexCount = in.value<std::uint64_t>();
+    if (!in.ok() || regexCount > m_filters.size())
+        return fail();
+    m_store->text.assign(text);
+
+    auto byte = [](const bool &b) {
+        unsigned char c;
+        std::memcpy(&c, &b, 1);
+        return c;
+    };
+    const std::uint64_t size = text.size();
+    m_regexes.resize(std::size_t(regexCount));
+    for (const Filter &f : m_filters) {
+        const std::uint64_t lower = f.lowerOff, end = lower + f.lineLen;
+        if (std::uint64_t(f.lineOff) + f.lineLen > size || end > size || f.patOff < lower
+            || std::uint64_t(f.patOff) + f.patLen > end
+            || (f.domLen && (f.domOff < lower || std::uint64_t(f.domOff) + f.domLen > end)) || f.anchor > HostAnchor
+            || f.party > FirstPartyOnly || f.regex < -1 || f.regex >= std::int64_t(regexCount))
+            return fail();
+        for (const bool *b : {&f.anchorEnd, &f.separatorEnd, &f.exception, &f.important, &f.matchCase})
+            if (byte(*b) > 1)
+                return fail();
+        if (f.regex < 0)
+            continue;
+        // Made again from the line as listed, in its own case.
+        auto &re = m_regexes[std::size_t(f.regex)];
+        if (re || f.patLen < 2)
+            return fail();
+        const std::string_view source = slice(m_store->text, f.patOff - f.lowerOff + f.lineOff + 1, f.patLen - 2);
+        re = std::make_unique<QRegularExpression>(
+            QString::fromUtf8(source.data(), qsizetype(source.size())),
+            f.matchCase ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
+    }
+    const auto count = std::uint32_t(m_filters.size());
+    for (Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
+        if (!index->hosts.read(in, count) || !index->tokens.read(in, count) || !index->domains.read(in, count))
+            return fail();
+        index->rest = in.array<std::uint32_t>();
+        if (!in.ok())
+            return fail();
+        for (std::uint32_t id : index->rest)
+            if (id >= count)
+                return fail();
+    }
+    if (!m_hiding.read(in))
+        return fail();
+    m_store->buildId = nextBuildId++;
+    return true;
 }

@@ -17,6 +17,10 @@
 #include <vector>
 
 class QRegularExpression;
+namespace binaryio {
+class Reader;
+class Writer;
+}
 
 // The kinds of request a filter can name; a bit each.
 enum class RequestType : std::uint16_t {
@@ -90,6 +94,13 @@ public:
 
     int filterCount() const;
 
+    // The engine in a compact form for the index file, and back. read()
+    // takes it into an empty engine and checks every offset and number in
+    // it, so that a damaged index fails to read (false) and leaves the
+    // engine empty, never half filled.
+    void write(binaryio::Writer &out) const;
+    bool read(binaryio::Reader &in);
+
     // The lists installed by Debian's webext-ublock-origin-chromium:
     // EasyList, EasyPrivacy and the online malicious URL list.
     static QStringList standardListPaths();
@@ -109,6 +120,7 @@ private:
     const Filter *findIn(const Index &index, Request &r, bool pageCheck) const;
     std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
     bool thirdParty(Request &r) const;
+    void clear();
 
     std::vector<Filter> m_filters;
     std::vector<std::unique_ptr<QRegularExpression>> m_regexes;

@@ -8,15 +8,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWheelEvent>
 
+#include "web/blocker.h"
 #include "web/downloads.h"
 #include "web/findbar.h"
 #include "web/fullscreenwindow.h"
 #include "web/hangwatch.h"
+#include "web/harmfulpage.h"
 #include "web/noticebar.h"
 #include "web/stoppedpage.h"
 #include "web/pageview.h"
@@ -91,9 +94,13 @@ void EngineWebView::startEngine()
     m_profile = WebProfile::open(m_dataFolder, this);
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    m_blocker = new Blocker(Blocker::listsFolder(), m_dataFolder, m_profile);
+    m_blocker->start(m_profile);
     m_view = new PageView(this);
     m_view->setObjectName(QStringLiteral("engine"));
+    m_view->setBlocker(m_blocker);
     m_page = new WebPage(m_profile, m_view);
+    m_page->setBlocker(m_blocker);
     m_view->setPage(m_page);
     // Only the copy that owns the profile's folder keeps its list of partial
     // downloads there: another copy's start would remove the first's.
@@ -119,6 +126,17 @@ void EngineWebView::startEngine()
     connect(m_page, &WebPage::stopped, m_stopped, &StoppedPage::showFor);
     connect(m_page, &QWebEnginePage::loadStarted, m_stopped, &QWidget::hide);
     connect(m_stopped, &StoppedPage::reloadRequested, this, &EngineWebView::Refresh);
+    m_harmful = new HarmfulPage(this);
+    connect(m_page, &QWebEnginePage::loadStarted, m_harmful, &QWidget::hide);
+    // Shown once the engine has put its error page in the history, so that
+    // Back leads to the page before.
+    connect(m_blocker, &Blocker::harmfulPageBlocked, this, [this](const QUrl &url) { m_harmfulUrl = url; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        if (m_harmfulUrl.isEmpty())
+            return;
+        m_harmful->showFor(std::exchange(m_harmfulUrl, QUrl()), m_page->history()->canGoBack());
+    });
+    connect(m_harmful, &HarmfulPage::backRequested, this, &EngineWebView::GoBack);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(m_page->isLoading()); });
@@ -131,8 +149,20 @@ void EngineWebView::startEngine()
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::applySiteZoom);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this, &EngineWebView::onFullScreenRequested);
 
-    if (m_pending)
-        m_page->load(*std::exchange(m_pending, std::nullopt));
+    // A page asked for before the lists are read waits for them.
+    const auto loadPending = [this] {
+        if (m_pending)
+            m_page->load(*std::exchange(m_pending, std::nullopt));
+    };
+    if (m_blocker->isReady())
+        loadPending();
+    else
+        connect(m_blocker, &Blocker::ready, this, loadPending);
+}
+
+bool EngineWebView::canLoad() const
+{
+    return m_page && m_blocker->isReady();
 }
 
 QWebEngineView *EngineWebView::engineView() const
@@ -206,12 +236,14 @@ void EngineWebView::resizeEvent(QResizeEvent *event)
         m_notice->placeAlongTop(rect());
     if (m_stopped)
         m_stopped->setGeometry(rect());
+    if (m_harmful)
+        m_harmful->setGeometry(rect());
 }
 
 void EngineWebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
-    if (m_page)
+    if (canLoad())
         byUser([url](QWebEnginePage *page) { page->load(url); });
     else
         m_pending = url;
@@ -238,7 +270,7 @@ void EngineWebView::Refresh()
 
 void EngineWebView::Stop()
 {
-    if (m_page)
+    if (canLoad())
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Stop); }, false);
     else
         m_pending.reset();

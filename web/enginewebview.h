@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
+class Blocker;
 class FindBar;
+class HarmfulPage;
 class FullScreenWindow;
 class HangWatch;
 class StoppedPage;
@@ -54,6 +56,10 @@ public:
     NoticeBar *noticeBar() const { return m_notice; }
     // What the view shows over a page that stopped working.
     StoppedPage *stoppedPage() const { return m_stopped; }
+    // What the view shows in place of a site known to spread harmful software.
+    HarmfulPage *harmfulPage() const { return m_harmful; }
+    // The profile's blocker of adverts, trackers and harmful sites.
+    Blocker *blocker() const { return m_blocker; }
     // The window showing the page on the whole screen, while there is one.
     FullScreenWindow *fullScreenWindow() const;
 
@@ -78,6 +84,9 @@ private:
     void resetZoom();
     void applySiteZoom(const QUrl &url);
     void setLoading(bool loading);
+    // Whether a page may be loaded now: not before the blocker's lists are
+    // read.
+    bool canLoad() const;
     void onFullScreenRequested(QWebEngineFullScreenRequest request);
     void leaveFullScreen();
 
@@ -89,6 +98,9 @@ private:
     FindBar *m_findBar = nullptr;
     QPointer<NoticeBar> m_notice;
     StoppedPage *m_stopped = nullptr;
+    HarmfulPage *m_harmful = nullptr;
+    QUrl m_harmfulUrl; // blocked, its error page not yet shown
+    Blocker *m_blocker = nullptr;
     HangWatch *m_hangWatch = nullptr;
     QPointer<Downloads> m_downloads;
     QPointer<FullScreenWindow> m_fullScreen;

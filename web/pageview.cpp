@@ -1,5 +1,7 @@
 #include "web/pageview.h"
 
+#include "web/blocker.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 
@@ -15,7 +17,30 @@ QMenu *PageView::createContextMenu()
     for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
                               QWebEnginePage::ViewSource})
         menu->removeAction(pageAction(action));
+
+    const QUrl url = page() ? page()->url() : QUrl();
+    const QString host = url.host();
+    if (m_blocker && !host.isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
+        const bool allowed = m_blocker->adsAllowedOn(host);
+        menu->addSeparator();
+        QAction *toggle = menu->addAction(allowed ? QStringLiteral("Block ads on this site")
+                                                  : QStringLiteral("Allow ads on this site"));
+        toggle->setObjectName(QStringLiteral("adsonsite"));
+        connect(toggle, &QAction::triggered, this, [this, host, allowed] {
+            if (!m_blocker)
+                return;
+            m_blocker->setAdsAllowedOn(host, !allowed);
+            // The page as it is with the choice.
+            if (page() && page()->url().host() == host)
+                page()->triggerAction(QWebEnginePage::Reload);
+        });
+    }
     return menu;
+}
+
+void PageView::setBlocker(Blocker *blocker)
+{
+    m_blocker = blocker;
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

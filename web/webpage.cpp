@@ -1,7 +1,13 @@
 #include "web/webpage.h"
 
+#include "web/blocker.h"
+
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -18,8 +24,8 @@ namespace {
 class NewWindowCatcher : public QWebEnginePage
 {
 public:
-    NewWindowCatcher(QWebEngineProfile *profile, QWebEnginePage *target)
-        : QWebEnginePage(profile, target), m_target(target)
+    NewWindowCatcher(QWebEngineProfile *profile, QWebEnginePage *target, Blocker *blocker)
+        : QWebEnginePage(profile, target), m_target(target), m_blocker(blocker)
     {
     }
 
@@ -28,7 +34,9 @@ protected:
     {
         if (m_target && !m_done) {
             m_done = true;
-            m_target->load(url);
+            // A pop-up that the lists name does not open at all.
+            if (!m_blocker || m_blocker->allowsPopup(m_target->url(), url))
+                m_target->load(url);
             deleteLater();
         }
         return false;
@@ -36,8 +44,11 @@ protected:
 
 private:
     QWebEnginePage *m_target;
+    QPointer<Blocker> m_blocker;
     bool m_done = false;
 };
+
+const QString HidingScript = QStringLiteral("orvexa-hiding");
 
 } // namespace
 
@@ -65,12 +76,42 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
 
 QWebEnginePage *WebPage::createWindow(WebWindowType)
 {
-    return new NewWindowCatcher(profile(), this);
+    return new NewWindowCatcher(profile(), this, m_blocker);
+}
+
+void WebPage::setBlocker(Blocker *blocker)
+{
+    m_blocker = blocker;
+}
+
+void WebPage::prepareHiding(const QUrl &url)
+{
+    for (const QWebEngineScript &old : scripts().find(HidingScript))
+        scripts().remove(old);
+    const QString css = m_blocker ? m_blocker->hidingCss(url) : QString();
+    if (css.isEmpty())
+        return;
+    // An adopted style sheet needs no element, so it applies before the
+    // page's own markup is parsed; the text goes in as a JSON string.
+    const QString text = QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact));
+    QWebEngineScript script;
+    script.setName(HidingScript);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("(function () {\n"
+                                        "  const sheet = new CSSStyleSheet();\n"
+                                        "  sheet.replaceSync(%1[0]);\n"
+                                        "  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];\n"
+                                        "})();")
+                             .arg(text));
+    scripts().insert(script);
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame) {
+        prepareHiding(url);
         if (url != m_reloadedAfterCrash)
             m_reloadedAfterCrash.clear(); // another page: it may be loaded again once, too
         // A page load the user asked for, or one at another address (a link,

@@ -3,9 +3,12 @@
 #include "web/pagedialogs.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <functional>
 #include <vector>
+
+class Blocker;
 
 // The page of the one web view, doing for its users what a browser does by
 // itself: links that ask for a new window open here, pop-ups without a
@@ -24,6 +27,10 @@ class WebPage : public QWebEnginePage
     Q_OBJECT
 public:
     explicit WebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    // Hides the adverts of each page that the blocker names, and keeps its
+    // pop-ups from opening.
+    void setBlocker(Blocker *blocker);
 
     // The user asks for a page (an address, Back, Forward, Refresh) or
     // stops one: a dialog of this page that is up ends first, and the action
@@ -60,7 +67,11 @@ private:
     enum class Asker { Script, Login, Leaving };
     std::optional<PageDialogs::Answer> ask(Asker asker, const std::function<PageDialogs::Answer(bool offerStop)> &show);
     void startDialogCount(const QUrl &address);
+    // The style sheet that hides the adverts of the page at this address,
+    // set up before the page's document is made.
+    void prepareHiding(const QUrl &url);
 
+    QPointer<Blocker> m_blocker;
     // The address loaded again after its page crashed, until the view goes
     // to another address: a second crash of it, however much later, shows
     // the stopped page instead.

@@ -65,7 +65,11 @@ void PageServer::serve(QTcpSocket *socket)
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
     ++m_hits[path];
 
-    if (const auto handler = m_handlers.constFind(path); handler != m_handlers.cend()) {
+    // A handler answers for its path whatever the query.
+    auto handler = m_handlers.constFind(path);
+    if (handler == m_handlers.cend())
+        handler = m_handlers.constFind(path.section(QLatin1Char('?'), 0, 0));
+    if (handler != m_handlers.cend()) {
         const QByteArray answer = (*handler)(request);
         if (!answer.isEmpty()) {
             socket->write(answer);

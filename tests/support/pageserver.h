@@ -31,7 +31,7 @@ public:
     void setStuckResponse(const QString &path, const QByteArray &start);
     // A path whose whole response (status line, headers and body) the
     // handler makes from the request; an empty answer leaves the connection
-    // open without a word.
+    // open without a word. A path without a query answers for any query.
     void setHandler(const QString &path, std::function<QByteArray(const QByteArray &request)> handler);
     // How often each path was asked for.
     int hits(const QString &path) const { return m_hits.value(path); }

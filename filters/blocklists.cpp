@@ -1,0 +1,185 @@
+#include "filters/blocklists.h"
+
+#include "filters/binaryio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
+// Raised whenever the engine's layout in the file changes.
+constexpr std::uint32_t Version = 1;
+// Tells a file made on a machine of the other byte order.
+constexpr std::uint32_t ByteOrder = 0x01020304;
+// An index is a few megabytes; anything far bigger is not one.
+constexpr qint64 MaxIndexBytes = 256 * 1024 * 1024;
+
+std::string_view view(const QByteArray &a)
+{
+    return std::string_view(a.constData(), std::size_t(a.size()));
+}
+
+} // namespace
+
+struct BlockLists::Source {
+    QString path;
+    qint64 size = -1;
+    qint64 modified = -1; // ms since the epoch
+};
+
+QString BlockLists::standardFolder()
+{
+    return QStringLiteral("/usr/share/chromium/extensions/ublock-origin/assets/thirdparties");
+}
+
+QStringList BlockLists::adListPaths(const QString &folder)
+{
+    return {folder + QStringLiteral("/easylist/easylist.txt"), folder + QStringLiteral("/easylist/easyprivacy.txt")};
+}
+
+QString BlockLists::malwareListPath(const QString &folder)
+{
+    return folder + QStringLiteral("/urlhaus-filter/urlhaus-filter-online.txt");
+}
+
+QList<BlockLists::Source> BlockLists::sources() const
+{
+    QList<Source> out;
+    const QStringList paths = adListPaths(m_folder) << malwareListPath(m_folder);
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        Source s;
+        s.path = info.absoluteFilePath();
+        if (info.isFile() && info.isReadable()) {
+            s.size = info.size();
+            s.modified = info.lastModified().toMSecsSinceEpoch();
+        }
+        out.append(s);
+    }
+    return out;
+}
+
+std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QString &indexPath)
+{
+    std::unique_ptr<BlockLists> lists(new BlockLists);
+    lists->m_folder = folder;
+    const QList<Source> now = lists->sources();
+    for (const Source &s : now)
+        if (s.size < 0)
+            lists->m_missing.append(s.path);
+    if (lists->m_missing.size() == now.size())
+        return lists; // nothing to filter with, and nothing worth an index
+
+    if (!indexPath.isEmpty()) {
+        QFile file(indexPath);
+        QString why;
+        if (!file.open(QIODevice::ReadOnly))
+            why = QStringLiteral("there is none yet");
+        else if (file.size() > MaxIndexBytes)
+            why = QStringLiteral("it is too big to be one");
+        else if (uchar *mapped = file.map(0, file.size())) {
+            // Read in place: the engine copies out what it keeps.
+            if (lists->readIndex(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()), &why))
+                return lists;
+        } else if (lists->readIndex(file.readAll(), &why))
+            return lists;
+        lists->m_indexProblem = why;
+    }
+
+    for (const QString &path : adListPaths(folder))
+        if (QFileInfo(path).isFile())
+            lists->m_stats.append(lists->m_ads.addListFile(path));
+    if (QFileInfo(malwareListPath(folder)).isFile())
+        lists->m_stats.append(lists->m_malware.addListFile(malwareListPath(folder)));
+
+    if (!indexPath.isEmpty()) {
+        QDir().mkpath(QFileInfo(indexPath).absolutePath());
+        QSaveFile out(indexPath);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(lists->writeIndex());
+            out.commit();
+        }
+    }
+    return lists;
+}
+
+QByteArray BlockLists::writeIndex() const
+{
+    std::string payload;
+    binaryio::Writer w(payload);
+    const QList<Source> now = sources();
+    w.value(std::uint64_t(now.size()));
+    for (const Source &s : now) {
+        w.text(view(s.path.toUtf8()));
+        w.value(s.size);
+        w.value(s.modified);
+    }
+    m_ads.write(w);
+    m_malware.write(w);
+
+    std::string file;
+    binaryio::Writer head(file);
+    for (char c : Magic)
+        head.value(c);
+    head.value(Version);
+    head.value(ByteOrder);
+    head.value(std::uint64_t(payload.size()));
+    head.value(binaryio::checksum(payload));
+    file += payload;
+    return QByteArray(file.data(), qsizetype(file.size()));
+}
+
+bool BlockLists::readIndex(const QByteArray &data, QString *why)
+{
+    binaryio::Reader head(view(data));
+    char magic[sizeof Magic];
+    for (char &c : magic)
+        c = head.value<char>();
+    const auto version = head.value<std::uint32_t>();
+    const auto order = head.value<std::uint32_t>();
+    const auto size = head.value<std::uint64_t>();
+    const auto sum = head.value<std::uint64_t>();
+    const std::size_t headBytes = sizeof Magic + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+    if (!head.ok() || std::memcmp(magic, Magic, sizeof Magic) != 0) {
+        *why = QStringLiteral("it is not an index");
+        return false;
+    }
+    if (version != Version || order != ByteOrder) {
+        *why = QStringLiteral("it was made by another version");
+        return false;
+    }
+    const std::string_view payload = view(data).substr(headBytes);
+    if (size != payload.size() || binaryio::checksum(payload) != sum) {
+        *why = QStringLiteral("it is damaged");
+        return false;
+    }
+
+    binaryio::Reader in(payload);
+    const QList<Source> now = sources();
+    const std::size_t count = in.count(sizeof(std::uint64_t));
+    bool same = in.ok() && count == std::size_t(now.size());
+    for (std::size_t i = 0; same && i < count; ++i) {
+        const std::string_view path = in.text();
+        const auto size = in.value<qint64>();
+        const auto modified = in.value<qint64>();
+        same = in.ok() && QString::fromUtf8(path.data(), qsizetype(path.size())) == now[qsizetype(i)].path
+               && size == now[qsizetype(i)].size && modified == now[qsizetype(i)].modified;
+    }
+    if (!same) {
+        *why = QStringLiteral("the lists changed since it was made");
+        return false;
+    }
+    if (!m_ads.read(in) || !m_malware.read(in) || !in.atEnd()) {
+        *why = QStringLiteral("it is damaged");
+        // Both emptied: a read that fails leaves its engine empty.
+        binaryio::Reader none({});
+        m_ads.read(none);
+        m_malware.read(none);
+        return false;
+    }
+    m_fromIndex = true;
+    return true;
+}

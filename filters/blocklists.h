@@ -1,0 +1,59 @@
+#pragma once
+
+// The blocker's lists, ready to match: the ad and tracker lists in one
+// engine, the malware list in another, so that a site the user allows ads
+// on still has its harmful hosts blocked. Read from the lists' text the
+// first time, and from then on from an index file that says which lists,
+// of which size and time, it was made from.
+
+#include "filters/filterengine.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BlockLists
+{
+public:
+    // Where Debian's webext-ublock-origin-chromium installs its lists.
+    static QString standardFolder();
+    // The lists in a folder laid out as that package's.
+    static QStringList adListPaths(const QString &folder);
+    static QString malwareListPath(const QString &folder);
+
+    // From the index when it was made from these lists as they are now and
+    // reads whole; else from the lists, after which the index is written
+    // again. An empty indexPath keeps no index.
+    static std::unique_ptr<BlockLists> load(const QString &folder, const QString &indexPath);
+
+    const FilterEngine &ads() const { return m_ads; }
+    const FilterEngine &malware() const { return m_malware; }
+
+    // How it was read: from the index, or from the lists with what each
+    // took and left out.
+    bool fromIndex() const { return m_fromIndex; }
+    const QList<ListStats> &listStats() const { return m_stats; }
+    // The lists that are not there (or not readable).
+    const QStringList &missing() const { return m_missing; }
+    // Why the index was not used, when it was not; empty when it was.
+    const QString &indexProblem() const { return m_indexProblem; }
+
+    // The index file's contents for lists as they are now; readIndex()
+    // takes them back, false when they do not fit these lists or are
+    // damaged in any way.
+    QByteArray writeIndex() const;
+    bool readIndex(const QByteArray &data, QString *why);
+
+private:
+    struct Source;
+    QList<Source> sources() const;
+
+    QString m_folder;
+    FilterEngine m_ads, m_malware;
+    bool m_fromIndex = false;
+    QList<ListStats> m_stats;
+    QStringList m_missing;
+    QString m_indexProblem;
+};

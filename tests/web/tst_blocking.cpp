@@ -1,0 +1,245 @@
+// The blocker in front of the real engine, on pages served on 127.0.0.1
+// (other host names are mapped there): adverts and trackers never asked
+// for, a harmful site not opened, SafeSearch as the server receives it, and
+// the per-site switch through the page's context menu, kept for a restart.
+#include "controls/dialogs.h"
+#include "support/pagescript.h"
+#include "support/pageserver.h"
+#include "support/testsupport.h"
+#include "support/userinput.h"
+#include "web/blocker.h"
+#include "web/enginewebview.h"
+#include "web/harmfulpage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+class TestBlocking : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void pageWithoutAdverts();
+    void harmfulSite();
+    void safeSearch_data();
+    void safeSearch();
+    void perSiteSwitch();
+
+private:
+    void startView();
+    QWebEngineView *load(const QUrl &url, const QString &title);
+    QUrl at(const QString &host, const QString &path) const;
+    void chooseFromContextMenu(QWebEngineView *view, const QString &entry);
+
+    QTemporaryDir m_lists, m_data;
+    PageServer m_server;
+    EngineWebView *m_web = nullptr;
+    QByteArray m_lastRequest;
+};
+
+namespace {
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// An ordinary image, an advert on a host of its own, a tracker, a banner
+// path and an exception to it, and an element that the site's hiding
+// rule names.
+const QByteArray AdvertPage = R"(
+<img src="/ok.png">
+<img src="http://ads.test:PORT/ad.png">
+<script src="/tracker.js"></script>
+<img src="/banner/x.png">
+<img src="/banner/allowed.png">
+<div id="advert" class="advert">advert</div>
+<div id="text">text</div>)";
+
+} // namespace
+
+void TestBlocking::initTestCase()
+{
+    QVERIFY(m_lists.isValid() && m_data.isValid());
+    write(m_lists.filePath("easylist/easylist.txt"),
+          "[Adblock Plus 2.0]\n! ads\n||ads.test^\n/banner/*\n@@/banner/allowed.png\n127.0.0.1##.advert\n");
+    write(m_lists.filePath("easylist/easyprivacy.txt"), "! trackers\n/tracker.js$script\n");
+    write(m_lists.filePath("urlhaus-filter/urlhaus-filter-online.txt"), "! malware\nharmful.test\n");
+    qputenv("ORVEXA_FILTER_LISTS", m_lists.path().toUtf8());
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
+                + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, "
+                  "MAP www.google.com 127.0.0.1, MAP www.bing.com 127.0.0.1, MAP duckduckgo.com 127.0.0.1, "
+                  "MAP www.youtube.com 127.0.0.1\"");
+    setUpTestApplication();
+    QVERIFY(m_server.start());
+    m_server.setPage("/page", PageServer::page("Page", QByteArray(AdvertPage).replace(
+                                                           "PORT", QByteArray::number(m_server.url("/").port()))));
+    for (const char *path : {"/ok.png", "/ad.png", "/tracker.js", "/banner/x.png", "/banner/allowed.png"})
+        m_server.setPage(path, QByteArray());
+    m_server.setPage("/before", PageServer::page("Before"));
+    m_server.setPage("/evil", PageServer::page("Evil"));
+    for (const char *path : {"/search", "/", "/watch"}) {
+        m_server.setHandler(path, [this](const QByteArray &request) {
+            m_lastRequest = request;
+            return PageServer::response("200 OK", "Content-Type: text/html\r\n", PageServer::page("Answer"));
+        });
+    }
+}
+
+void TestBlocking::startView()
+{
+    Dialogs::setResponder([](const Dialogs::Request &) { return Dialogs::Answer::cancel(); });
+    m_web = new EngineWebView(m_data.path());
+    m_web->resize(640, 400);
+    m_web->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_web));
+    m_web->startEngine();
+}
+
+void TestBlocking::cleanup()
+{
+    delete m_web;
+    m_web = nullptr;
+    Dialogs::setResponder({});
+}
+
+QUrl TestBlocking::at(const QString &host, const QString &path) const
+{
+    QUrl url = m_server.url(path);
+    url.setHost(host);
+    return url;
+}
+
+QWebEngineView *TestBlocking::load(const QUrl &url, const QString &title)
+{
+    m_web->Navigate(url.toString());
+    QWebEngineView *view = m_web->engineView();
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(view->title(), title, 30000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!view->page()->isLoading(), 30000); }();
+    return view;
+}
+
+void TestBlocking::pageWithoutAdverts()
+{
+    startView();
+    // Asked for at once: it waits for the lists, never loads unfiltered.
+    QWebEngineView *view = load(m_server.url("/page"), "Page");
+    QCOMPARE(m_server.hits("/ok.png"), 1);
+    QCOMPARE(m_server.hits("/banner/allowed.png"), 1);
+    QCOMPARE(m_server.hits("/ad.png"), 0);
+    QCOMPARE(m_server.hits("/tracker.js"), 0);
+    QCOMPARE(m_server.hits("/banner/x.png"), 0);
+    QCOMPARE(PageScript::evaluate(view, "getComputedStyle(document.getElementById('advert')).display").toString(),
+             QStringLiteral("none"));
+    QCOMPARE(PageScript::evaluate(view, "getComputedStyle(document.getElementById('text')).display").toString(),
+             QStringLiteral("block"));
+    // The index is kept for the next start.
+    QVERIFY(QFile::exists(m_data.filePath("filters/index.bin")));
+}
+
+void TestBlocking::harmfulSite()
+{
+    startView();
+    load(m_server.url("/before"), "Before");
+    m_web->Navigate(at("harmful.test", "/evil").toString());
+    HarmfulPage *warning = m_web->harmfulPage();
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 30000);
+    QVERIFY(warning->text().contains("known to spread harmful software"));
+    QVERIFY(warning->text().contains(at("harmful.test", "/evil").toString().toHtmlEscaped()));
+    QCOMPARE(m_server.hits("/evil"), 0);
+    // Its way back leads to the page before.
+    auto *back = warning->findChild<QPushButton *>("harmfulback");
+    QVERIFY(back->isVisible());
+    UserInput::click(back);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Before"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(warning->isHidden(), 30000);
+}
+
+void TestBlocking::safeSearch_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("absent");
+    QTest::newRow("google") << "www.google.com" << "/search?q=grace&safe=off" << QByteArray("safe=active")
+                            << QByteArray("safe=off");
+    QTest::newRow("bing") << "www.bing.com" << "/search?q=grace" << QByteArray("adlt=strict") << QByteArray();
+    QTest::newRow("duckduckgo") << "duckduckgo.com" << "/?q=grace&kp=-2" << QByteArray("kp=1")
+                                << QByteArray("kp=-2");
+    QTest::newRow("youtube") << "www.youtube.com" << "/watch?v=x" << QByteArray("YouTube-Restrict: Moderate")
+                             << QByteArray();
+}
+
+void TestBlocking::safeSearch()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, absent);
+    startView();
+    m_lastRequest.clear();
+    load(QUrl(at(host, "/").toString(QUrl::RemovePath) + path), "Answer");
+    QVERIFY2(m_lastRequest.contains(expected), m_lastRequest.constData());
+    if (!absent.isEmpty())
+        QVERIFY2(!m_lastRequest.contains(absent), m_lastRequest.constData());
+}
+
+void TestBlocking::chooseFromContextMenu(QWebEngineView *view, const QString &entry)
+{
+    PageScript::clickWhenReady(view, PageScript::elementCentre(view, "text"), Qt::RightButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction *chosen = nullptr;
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        entries << action->text();
+        if (action->text() == entry)
+            chosen = action;
+    }
+    QVERIFY2(chosen, qPrintable(entries.join(", ")));
+    UserInput::click(menu, menu->actionGeometry(chosen).center());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 30000);
+}
+
+void TestBlocking::perSiteSwitch()
+{
+    startView();
+    QWebEngineView *view = load(m_server.url("/page"), "Page");
+    const int banners = m_server.hits("/banner/x.png");
+    chooseFromContextMenu(view, "Allow ads on this site");
+    // The page comes again with its adverts.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.hits("/banner/x.png"), banners + 1, 30000);
+    QFile kept(m_data.filePath("filters/allowed-sites.txt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("127.0.0.1\n"));
+    kept.close();
+
+    // A restart keeps the choice; harmful hosts stay blocked on the site.
+    cleanup();
+    startView();
+    view = load(m_server.url("/page"), "Page");
+    QCOMPARE(m_server.hits("/banner/x.png"), banners + 2);
+    QVERIFY(m_web->blocker()->adsAllowedOn("127.0.0.1"));
+    QCOMPARE(PageScript::evaluate(view, "getComputedStyle(document.getElementById('advert')).display").toString(),
+             QStringLiteral("block"));
+
+    chooseFromContextMenu(view, "Block ads on this site");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_web->blocker()->adsAllowedOn("127.0.0.1"), 30000);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray());
+}
+
+QTEST_MAIN(TestBlocking)
+#include "tst_blocking.moc"

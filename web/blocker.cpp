@@ -1,0 +1,191 @@
+#include "web/blocker.h"
+
+#include "filters/blocklists.h"
+#include "filters/safesearch.h"
+
+#include <QDir>
+#include <QThread>
+#include <QWebEngineProfile>
+#include <cstdio>
+
+namespace {
+
+RequestType requestType(QWebEngineUrlRequestInfo::ResourceType type)
+{
+    using I = QWebEngineUrlRequestInfo;
+    switch (type) {
+    case I::ResourceTypeMainFrame:
+    case I::ResourceTypeNavigationPreloadMainFrame:
+        return RequestType::Document;
+    case I::ResourceTypeSubFrame:
+    case I::ResourceTypeNavigationPreloadSubFrame:
+        return RequestType::Subdocument;
+    case I::ResourceTypeStylesheet:
+        return RequestType::Stylesheet;
+    case I::ResourceTypeScript:
+    case I::ResourceTypeWorker:
+    case I::ResourceTypeSharedWorker:
+    case I::ResourceTypeServiceWorker:
+        return RequestType::Script;
+    case I::ResourceTypeImage:
+    case I::ResourceTypeFavicon:
+        return RequestType::Image;
+    case I::ResourceTypeFontResource:
+        return RequestType::Font;
+    case I::ResourceTypeObject:
+    case I::ResourceTypePluginResource:
+        return RequestType::Object;
+    case I::ResourceTypeMedia:
+        return RequestType::Media;
+    case I::ResourceTypeXhr:
+        return RequestType::XmlHttpRequest;
+    case I::ResourceTypePing:
+    case I::ResourceTypeCspReport:
+        return RequestType::Ping;
+    case I::ResourceTypeWebSocket:
+        return RequestType::WebSocket;
+    default:
+        return RequestType::Other;
+    }
+}
+
+bool filtered(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ws")
+           || scheme == QLatin1String("wss");
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stderr, "Orvexa's Christian Webbrowser: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+Blocker::Blocker(const QString &listsFolder, const QString &dataFolder, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_dataFolder(dataFolder),
+      m_allowed(dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("/filters/allowed-sites.txt"))
+{
+}
+
+Blocker::~Blocker()
+{
+    if (m_reader)
+        m_reader->wait();
+}
+
+QString Blocker::listsFolder()
+{
+    const QString chosen = qEnvironmentVariable("ORVEXA_FILTER_LISTS");
+    return chosen.isEmpty() ? BlockLists::standardFolder() : chosen;
+}
+
+void Blocker::start(QWebEngineProfile *profile)
+{
+    profile->setUrlRequestInterceptor(this);
+    if (m_reader || m_lists)
+        return;
+    const QString index = m_dataFolder.isEmpty() ? QString() : m_dataFolder + QStringLiteral("/filters/index.bin");
+    m_reader = QThread::create([this, folder = m_listsFolder, index] { m_read = BlockLists::load(folder, index); });
+    connect(m_reader, &QThread::finished, this, &Blocker::takeLists);
+    m_reader->start(QThread::LowPriority);
+}
+
+void Blocker::waitUntilReady()
+{
+    if (m_reader && !m_lists) {
+        m_reader->wait();
+        takeLists();
+    }
+}
+
+void Blocker::takeLists()
+{
+    if (m_lists || !m_reader || !m_reader->isFinished())
+        return;
+    m_reader->deleteLater();
+    m_reader = nullptr;
+    m_lists = std::move(m_read);
+    const QStringList &missing = m_lists->missing();
+    if (!missing.isEmpty()) {
+        const QString which = missing.size() == 3 ? QStringLiteral("The filter lists are not installed")
+                                                  : QStringLiteral("Some filter lists are missing");
+        say(QStringLiteral("%1 (%2; Debian's package webext-ublock-origin-chromium brings them). "
+                           "Pages are shown without blocking %3; SafeSearch stays on.")
+                .arg(which, missing.join(QStringLiteral(", ")),
+                     missing.size() == 3 ? QStringLiteral("adverts, trackers or harmful sites")
+                                         : QStringLiteral("what those lists name")));
+    }
+    emit ready();
+}
+
+bool Blocker::adsAllowedOn(const QString &host) const
+{
+    return m_allowed.allows(host);
+}
+
+bool Blocker::setAdsAllowedOn(const QString &host, bool allowed)
+{
+    return m_allowed.setAllowed(host, allowed);
+}
+
+QString Blocker::hidingCss(const QUrl &page) const
+{
+    if (!m_lists || !filtered(page) || adsAllowedOn(page.host()))
+        return {};
+    const QByteArray url = page.toEncoded();
+    return m_lists->ads().hidingCss(std::string_view(url.constData(), std::size_t(url.size())));
+}
+
+bool Blocker::allowsPopup(const QUrl &page, const QUrl &url) const
+{
+    if (!m_lists || !filtered(url))
+        return true;
+    const QString pageUrl = page.toString(QUrl::FullyEncoded), target = url.toString(QUrl::FullyEncoded);
+    if (m_lists->malware().match(pageUrl, target, RequestType::Popup).blocked)
+        return false;
+    return adsAllowedOn(page.host()) || !m_lists->ads().match(pageUrl, target, RequestType::Popup).blocked;
+}
+
+bool Blocker::isHarmful(const QUrl &url) const
+{
+    return m_lists && filtered(url)
+           && m_lists->malware().match(QString(), url.toString(QUrl::FullyEncoded), RequestType::Document).blocked;
+}
+
+void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    const QUrl url = info.requestUrl();
+    if (!filtered(url))
+        return;
+    // SafeSearch first: it applies whatever the lists say, allowed or not.
+    const QUrl safe = SafeSearch::enforce(url);
+    if (safe != url) {
+        info.redirect(safe);
+        return; // the redirected request comes through here again
+    }
+    if (SafeSearch::isYouTube(url.host()))
+        info.setHttpHeader(SafeSearch::YouTubeHeader, SafeSearch::YouTubeValue);
+
+    waitUntilReady();
+    const RequestType type = requestType(info.resourceType());
+    // A page's own load has no page around it.
+    const bool mainFrame = type == RequestType::Document;
+    const QByteArray page = mainFrame ? QByteArray() : info.firstPartyUrl().toEncoded();
+    const QByteArray request = url.toEncoded();
+    const std::string_view pageView(page.constData(), std::size_t(page.size()));
+    const std::string_view requestView(request.constData(), std::size_t(request.size()));
+    if (m_lists->malware().match(pageView, requestView, type).blocked) {
+        info.block(true);
+        if (mainFrame)
+            emit harmfulPageBlocked(url);
+        return;
+    }
+    const QUrl firstParty = mainFrame ? url : info.firstPartyUrl();
+    if (adsAllowedOn(firstParty.host()))
+        return;
+    if (m_lists->ads().match(pageView, requestView, type).blocked)
+        info.block(true);
+}

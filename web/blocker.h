@@ -1,0 +1,70 @@
+#pragma once
+
+#include "filters/allowedsites.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <memory>
+
+class BlockLists;
+class QThread;
+class QWebEngineProfile;
+
+// Keeps the family safe on every page of a profile: adverts and trackers
+// blocked (unless the user allows them on the page's site), hosts known to
+// spread harmful software blocked always, and SafeSearch kept on.
+//
+// The lists are read after the window is on screen, off its thread, from
+// the index in <data folder>/filters/ when it is current. Requests asked
+// for before then wait for them rather than go out unfiltered.
+class Blocker : public QWebEngineUrlRequestInterceptor
+{
+    Q_OBJECT
+public:
+    // Lists are read from listsFolder (laid out as Debian's
+    // webext-ublock-origin-chromium installs them); the index and the
+    // allowed sites are kept in dataFolder, nothing is kept without one.
+    Blocker(const QString &listsFolder, const QString &dataFolder, QObject *parent = nullptr);
+    ~Blocker() override;
+
+    // Where the lists are read from: the package's folder, or the folder
+    // that ORVEXA_FILTER_LISTS names.
+    static QString listsFolder();
+
+    // Starts reading the lists; the profile's requests go through the
+    // blocker from now on.
+    void start(QWebEngineProfile *profile);
+    bool isReady() const { return m_lists != nullptr; }
+    // Waits for the lists, if they are still being read.
+    void waitUntilReady();
+
+    bool adsAllowedOn(const QString &host) const;
+    // False when the choice could not be kept for the next run.
+    bool setAdsAllowedOn(const QString &host, bool allowed);
+
+    // The style sheet that hides a page's adverts; empty when there is
+    // nothing to hide.
+    QString hidingCss(const QUrl &page) const;
+    // Whether a page may open a window at this address.
+    bool allowsPopup(const QUrl &page, const QUrl &url) const;
+    bool isHarmful(const QUrl &url) const;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override;
+
+signals:
+    void ready();
+    // A page load went to a host known to spread harmful software, and
+    // was stopped.
+    void harmfulPageBlocked(const QUrl &url);
+
+private:
+    void takeLists();
+
+    QString m_listsFolder, m_dataFolder;
+    AllowedSites m_allowed;
+    QThread *m_reader = nullptr;
+    std::unique_ptr<BlockLists> m_read; // handed over by the reader
+    std::unique_ptr<BlockLists> m_lists;
+};
