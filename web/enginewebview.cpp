@@ -151,8 +151,14 @@ void EngineWebView::startEngine()
 
     // A page asked for before the lists are read waits for them.
     const auto loadPending = [this] {
-        if (m_pending)
-            m_page->load(*std::exchange(m_pending, std::nullopt));
+        if (!m_pending)
+            return;
+        const QUrl url = *std::exchange(m_pending, std::nullopt);
+        // Asked for while the page was there: the user's, as any other.
+        if (std::exchange(m_pendingFromUser, false))
+            byUser([url](QWebEnginePage *page) { page->load(url); });
+        else
+            m_page->load(url);
     };
     if (m_blocker->isReady())
         loadPending();
@@ -245,8 +251,10 @@ void EngineWebView::Navigate(const QString &address)
     const QUrl url = urlFromAddress(address);
     if (canLoad())
         byUser([url](QWebEnginePage *page) { page->load(url); });
-    else
+    else {
         m_pending = url;
+        m_pendingFromUser = m_page != nullptr;
+    }
 }
 
 void EngineWebView::GoBack()

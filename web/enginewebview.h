@@ -105,6 +105,7 @@ private:
     QPointer<Downloads> m_downloads;
     QPointer<FullScreenWindow> m_fullScreen;
     std::optional<QUrl> m_pending;
+    bool m_pendingFromUser = false;
     bool m_loading = false;
     // The zoom the user chose per site (host), for this run.
     QHash<QString, qreal> m_siteZoom;

@@ -1,0 +1,211 @@
+// The blocker's lists as the browser reads them: the index file taken when
+// current, made again when the lists change or it is damaged; SafeSearch's
+// addresses; the allowed sites' file read with care.
+#include "filters/allowedsites.h"
+#include "filters/blocklists.h"
+#include "filters/safesearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBlockLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void indexIsTakenWhenCurrent();
+    void indexIsMadeAgain_data();
+    void indexIsMadeAgain();
+    void missingLists();
+    void safeSearch_data();
+    void safeSearch();
+    void allowedSites();
+
+private:
+    void writeLists(const QByteArray &ads);
+    QString index() const { return m_dir->filePath("data/filters/index.bin"); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+const char *const Page = "https://news.example.org/";
+
+// What the lists decide for a few requests, as one string to compare.
+QString decisions(const BlockLists &lists)
+{
+    QString out;
+    for (const char *request : {"https://ads.example.com/a.js", "https://news.example.org/banner/1.png",
+                                "https://news.example.org/banner/ok.png", "https://cdn.harm.example/x",
+                                "https://news.example.org/story"}) {
+        const bool ad = lists.ads().match(QString::fromUtf8(Page), QString::fromUtf8(request), RequestType::Image).blocked;
+        const bool harm =
+            lists.malware().match(QString::fromUtf8(Page), QString::fromUtf8(request), RequestType::Image).blocked;
+        out += QLatin1Char(ad ? 'A' : '-');
+        out += QLatin1Char(harm ? 'H' : '-');
+    }
+    out += QLatin1Char('|') + lists.ads().hidingCss("https://news.example.org/").trimmed();
+    return out;
+}
+
+const QByteArray Ads = "||ads.example.com^\n/banner/*\n@@/banner/ok.png\nnews.example.org##.promo\n";
+const QString Expected = QStringLiteral("A-A----H--|.promo { display: none !important; }");
+
+} // namespace
+
+void TestBlockLists::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    writeLists(Ads);
+}
+
+void TestBlockLists::writeLists(const QByteArray &ads)
+{
+    write(m_dir->filePath("lists/easylist/easylist.txt"), ads);
+    write(m_dir->filePath("lists/easylist/easyprivacy.txt"), "! nothing yet\n");
+    write(m_dir->filePath("lists/urlhaus-filter/urlhaus-filter-online.txt"), "harm.example\n");
+}
+
+void TestBlockLists::indexIsTakenWhenCurrent()
+{
+    const QString lists = m_dir->filePath("lists");
+    const auto first = BlockLists::load(lists, index());
+    QVERIFY(!first->fromIndex());
+    QCOMPARE(first->indexProblem(), QStringLiteral("there is none yet"));
+    QCOMPARE(decisions(*first), Expected);
+    QVERIFY(QFile::exists(index()));
+
+    const auto second = BlockLists::load(lists, index());
+    QVERIFY2(second->fromIndex(), qPrintable(second->indexProblem()));
+    QCOMPARE(decisions(*second), Expected);
+}
+
+void TestBlockLists::indexIsMadeAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a list changed") << "list" << "the lists changed since it was made";
+    QTest::newRow("a byte flipped") << "flip" << "it is damaged";
+    QTest::newRow("cut short") << "cut" << "it is damaged";
+    QTest::newRow("not an index") << "junk" << "it is not an index";
+    QTest::newRow("empty") << "empty" << "it is not an index";
+}
+
+void TestBlockLists::indexIsMadeAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    const QString lists = m_dir->filePath("lists");
+    BlockLists::load(lists, index());
+    QFile file(index());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray data = file.readAll();
+    QString expected = Expected;
+    if (change == "list") {
+        writeLists(Ads + "/story\n");
+        expected = QStringLiteral("A-A----HA-|.promo { display: none !important; }");
+    } else if (change == "flip") {
+        data[data.size() / 2] = char(data[data.size() / 2] ^ 0x40);
+    } else if (change == "cut") {
+        data.chop(data.size() / 3);
+    } else if (change == "junk") {
+        data = QByteArray(4096, 'x');
+    } else {
+        data.clear();
+    }
+    file.resize(0);
+    file.seek(0);
+    file.write(data);
+    file.close();
+
+    const auto again = BlockLists::load(lists, index());
+    QVERIFY(!again->fromIndex());
+    QCOMPARE(again->indexProblem(), why);
+    QCOMPARE(decisions(*again), expected);
+    // Written anew, and taken at the next start.
+    QVERIFY(BlockLists::load(lists, index())->fromIndex());
+}
+
+void TestBlockLists::missingLists()
+{
+    const auto none = BlockLists::load(m_dir->filePath("nowhere"), index());
+    QCOMPARE(none->missing().size(), 3);
+    QVERIFY(!none->ads().match(QString::fromUtf8(Page), "https://ads.example.com/a.js", RequestType::Script).blocked);
+    QVERIFY(!QFile::exists(index()));
+
+    QFile::remove(m_dir->filePath("lists/easylist/easyprivacy.txt"));
+    const auto some = BlockLists::load(m_dir->filePath("lists"), index());
+    QCOMPARE(some->missing(), QStringList{QFileInfo(m_dir->filePath("lists/easylist/easyprivacy.txt")).absoluteFilePath()});
+    QCOMPARE(decisions(*some), Expected);
+}
+
+void TestBlockLists::safeSearch_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("google") << "https://www.google.com/search?q=psalm" << "https://www.google.com/search?q=psalm&safe=active";
+    QTest::newRow("google, switched off") << "https://www.google.co.uk/search?safe=off&q=psalm&safe=images"
+                                          << "https://www.google.co.uk/search?q=psalm&safe=active";
+    QTest::newRow("google, already on") << "https://google.de/search?q=a&safe=active" << "https://google.de/search?q=a&safe=active";
+    QTest::newRow("google's home page") << "https://www.google.com/" << "https://www.google.com/";
+    QTest::newRow("not google") << "https://www.google.com.evil.org/search?q=a" << "https://www.google.com.evil.org/search?q=a";
+    QTest::newRow("bing") << "https://www.bing.com/search?q=hymn&adlt=off" << "https://www.bing.com/search?q=hymn&adlt=strict";
+    QTest::newRow("bing images") << "https://www.bing.com/images/search?q=hymn" << "https://www.bing.com/images/search?q=hymn&adlt=strict";
+    QTest::newRow("duckduckgo") << "https://duckduckgo.com/?q=hymn&kp=-2" << "https://duckduckgo.com/?q=hymn&kp=1";
+    QTest::newRow("duckduckgo html") << "https://html.duckduckgo.com/html/?q=hymn" << "https://html.duckduckgo.com/html/?q=hymn&kp=1";
+    QTest::newRow("duckduckgo, no search") << "https://duckduckgo.com/about" << "https://duckduckgo.com/about";
+    QTest::newRow("another scheme") << "ftp://www.google.com/search?q=a" << "ftp://www.google.com/search?q=a";
+}
+
+void TestBlockLists::safeSearch()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    QCOMPARE(SafeSearch::enforce(QUrl(address)).toString(), expected);
+    QVERIFY(SafeSearch::isYouTube("m.youtube.com") && SafeSearch::isYouTube("www.youtube-nocookie.com"));
+    QVERIFY(!SafeSearch::isYouTube("notyoutube.com") && !SafeSearch::isYouTube("youtube.com.evil.org"));
+}
+
+void TestBlockLists::allowedSites()
+{
+    const QString path = m_dir->filePath("data/filters/allowed-sites.txt");
+    // Damaged lines are passed over, the good ones kept.
+    write(path, "Church.Example.\n\n../../etc/passwd\nbad host\n\x01\xff\nfaith.example\r\n" + QByteArray(300, 'a') + "\n");
+    AllowedSites sites(path);
+    QVERIFY(sites.allows("church.example") && sites.allows("CHURCH.example"));
+    QVERIFY(sites.allows("faith.example"));
+    QVERIFY(!sites.allows("passwd") && !sites.allows("bad host") && !sites.allows("sub.church.example"));
+
+    QVERIFY(sites.setAllowed("hymns.example", true));
+    QVERIFY(sites.setAllowed("faith.example", false));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("church.example\nhymns.example\n"));
+    QVERIFY(!sites.setAllowed("not a host", true));
+
+    // A huge file is read no further than its first megabyte.
+    write(path, "first.example\n" + QByteArray(AllowedSites::MaxFileBytes, '#') + "\nlast.example\n");
+    AllowedSites huge(path);
+    QVERIFY(huge.allows("first.example") && !huge.allows("last.example"));
+    // A folder where the file should be: nothing allowed, nothing kept.
+    QFile::remove(path);
+    QDir().mkpath(path);
+    AllowedSites folder(path);
+    QVERIFY(!folder.allows("first.example"));
+    QVERIFY(!folder.setAllowed("first.example", true));
+    QVERIFY(folder.allows("first.example")); // for this run
+}
+
+QTEST_GUILESS_MAIN(TestBlockLists)
+#include "tst_blocklists.moc"
