@@ -1,0 +1,119 @@
+// A page of 200 requests (images, scripts, style sheets, some of them
+// adverts that the lists block) loaded in the browser's web view from a
+// server on 127.0.0.1, with the blocker's lists and without them, in turns:
+// the median time from Navigate to the page's load event. With the lists,
+// the generic hiding rules are measured too, as a style sheet on the page.
+#include "filters/blocklists.h"
+#include "support/pageserver.h"
+#include "support/testsupport.h"
+#include "web/blocker.h"
+#include "web/enginewebview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <memory>
+#include <cstdio>
+
+namespace {
+
+QByteArray manyRequests()
+{
+    QByteArray body;
+    for (int i = 0; i < 200; ++i) {
+        switch (i % 4) {
+        case 0:
+            body += "<img src='/img/" + QByteArray::number(i) + ".png'>";
+            break;
+        case 1:
+            body += "<script src='/js/" + QByteArray::number(i) + ".js'></script>";
+            break;
+        case 2:
+            body += "<link rel='stylesheet' href='/css/" + QByteArray::number(i) + ".css'>";
+            break;
+        default: // paths that EasyList names
+            body += "<img src='/ads/banner" + QByteArray::number(i) + ".gif'>";
+        }
+    }
+    return body;
+}
+
+// Waits in an event loop, never in a test's polling wait: that sleeps
+// between its turns, and the server and the blocker run on this thread.
+void waitForLoad(QWebEnginePage *page)
+{
+    QEventLoop loop;
+    QObject::connect(page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double loadOnce(EngineWebView &web, const QUrl &url)
+{
+    QWebEnginePage *page = web.engineView()->page();
+    web.Navigate(QStringLiteral("about:blank"));
+    waitForLoad(page);
+    QElapsedTimer timer;
+    timer.start();
+    web.Navigate(url.toString());
+    waitForLoad(page);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpTestApplication();
+    PageServer server;
+    server.start();
+    server.setPage("/many", PageServer::page("Many", manyRequests()));
+    for (int i = 0; i < 200; ++i) {
+        server.setPage("/img/" + QString::number(i) + ".png", QByteArray(2000, 'x'));
+        server.setPage("/js/" + QString::number(i) + ".js", "var x" + QByteArray::number(i) + " = 1;");
+        server.setPage("/css/" + QString::number(i) + ".css", "p.c" + QByteArray::number(i) + " { color: red; }");
+        server.setPage("/ads/banner" + QString::number(i) + ".gif", QByteArray(2000, 'x'));
+    }
+
+    const QString lists = BlockLists::standardFolder();
+    struct Setup {
+        const char *name;
+        QString folder;
+        std::vector<double> times;
+    } setups[] = {{"without filtering", QStringLiteral("/nonexistent"), {}}, {"with the lists", lists, {}}};
+    constexpr int Runs = 21;
+    // Both views at once, their loads in turns: a busy machine weighs on
+    // both alike.
+    std::vector<std::unique_ptr<EngineWebView>> views;
+    for (Setup &s : setups) {
+        qputenv("ORVEXA_FILTER_LISTS", s.folder.toUtf8());
+        auto web = std::make_unique<EngineWebView>();
+        web->resize(1024, 768);
+        web->show();
+        QTest::qWaitForWindowExposed(web.get());
+        web->startEngine();
+        web->blocker()->waitUntilReady();
+        loadOnce(*web, server.url("/many")); // warm-up: the engine's caches
+        views.push_back(std::move(web));
+    }
+    for (int i = 0; i < Runs; ++i)
+        for (std::size_t k = 0; k < views.size(); ++k)
+            setups[k].times.push_back(loadOnce(*views[k], server.url("/many")));
+    for (const Setup &s : setups)
+        std::printf("page of 200 requests %s: median %.1f ms over %d loads\n", s.name, median(s.times), Runs);
+    std::printf("with the lists / without: %.2f (goal: at most 1.00)\n",
+                median(setups[1].times) / median(setups[0].times));
+    return 0;
+}
