@@ -1,27 +1,20 @@
 #pragma once
 
-#include <QFrame>
-#include <QUrl>
+#include "web/pageoverlay.h"
 
-class QLabel;
-class QPushButton;
+#include <QUrl>
 
 // What the view shows in place of a page whose site is known to spread
 // harmful software: that it was not opened and why, its address, and a
 // way back to the page before.
-class HarmfulPage : public QFrame
+class HarmfulPage : public PageOverlay
 {
     Q_OBJECT
 public:
     explicit HarmfulPage(QWidget *parent = nullptr);
 
     void showFor(const QUrl &url, bool canGoBack);
-    QString text() const;
 
 signals:
     void backRequested();
-
-private:
-    QLabel *m_text;
-    QPushButton *m_back;
 };

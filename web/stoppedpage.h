@@ -1,28 +1,20 @@
 #pragma once
 
-#include <QFrame>
-#include <QUrl>
+#include "web/pageoverlay.h"
 
-class QLabel;
-class QPushButton;
+#include <QUrl>
 
 // What the view shows over a page whose render process ended again right
 // after it was loaded again: that it stopped working, its address, and a
-// button that loads it again in a new render process. It lies over the page
-// rather than replacing it, so that the page's place in the history stays.
-class StoppedPage : public QFrame
+// button that loads it again in a new render process.
+class StoppedPage : public PageOverlay
 {
     Q_OBJECT
 public:
     explicit StoppedPage(QWidget *parent = nullptr);
 
     void showFor(const QUrl &url);
-    QString text() const;
 
 signals:
     void reloadRequested();
-
-private:
-    QLabel *m_text;
-    QPushButton *m_reload;
 };
