@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void pageWithoutAdverts();
     void harmfulSite();
+    void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
     void perSiteSwitch();
@@ -72,7 +73,8 @@ void TestBlocking::initTestCase()
 {
     QVERIFY(m_lists.isValid() && m_data.isValid());
     write(m_lists.filePath("easylist/easylist.txt"),
-          "[Adblock Plus 2.0]\n! ads\n||ads.test^\n/banner/*\n@@/banner/allowed.png\n127.0.0.1##.advert\n");
+          "[Adblock Plus 2.0]\n! ads\n||ads.test^\n/banner/*\n@@/banner/allowed.png\n127.0.0.1##.advert\n"
+          "/popunder/*$popup\n");
     write(m_lists.filePath("easylist/easyprivacy.txt"), "! trackers\n/tracker.js$script\n");
     write(m_lists.filePath("urlhaus-filter/urlhaus-filter-online.txt"), "! malware\nharmful.test\n");
     qputenv("ORVEXA_FILTER_LISTS", m_lists.path().toUtf8());
@@ -89,6 +91,11 @@ void TestBlocking::initTestCase()
         m_server.setPage(path, QByteArray());
     m_server.setPage("/before", PageServer::page("Before"));
     m_server.setPage("/evil", PageServer::page("Evil"));
+    m_server.setPage("/opener", PageServer::page("Opener", "<button id='ad' onclick=\"window.open('/popunder/1')\" "
+                                                           "style='font-size:40px'>ad</button><button id='ok' "
+                                                           "onclick=\"window.open('/b')\" style='font-size:40px'>ok</button>"));
+    m_server.setPage("/popunder/1", PageServer::page("Popunder"));
+    m_server.setPage("/b", PageServer::page("B"));
     for (const char *path : {"/search", "/", "/watch"}) {
         m_server.setHandler(path, [this](const QByteArray &request) {
             m_lastRequest = request;
@@ -164,6 +171,18 @@ void TestBlocking::harmfulSite()
     UserInput::click(back);
     QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Before"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(warning->isHidden(), 30000);
+}
+
+void TestBlocking::popUpThatTheListsName()
+{
+    startView();
+    QWebEngineView *view = load(m_server.url("/opener"), "Opener");
+    // Even on the user's click, a window the lists name as a pop-up does
+    // not open; another one does.
+    PageScript::clickElement(view, "ad");
+    PageScript::clickElement(view, "ok");
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(m_server.hits("/popunder/1"), 0);
 }
 
 void TestBlocking::safeSearch_data()
