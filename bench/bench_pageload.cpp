@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QTimer>
 #include <QTest>
 #include <QWebEngineView>
@@ -40,6 +44,10 @@ QByteArray manyRequests()
             body += "<img src='/ads/banner" + QByteArray::number(i) + ".gif'>";
         }
     }
+    // Text and boxes for the style sheets to match, as an ordinary article.
+    for (int i = 0; i < 300; ++i)
+        body += "<div class='post p" + QByteArray::number(i) + "'><p id='t" + QByteArray::number(i)
+                + "'>In the beginning was the Word, and the Word was with God.</p></div>";
     return body;
 }
 
@@ -92,7 +100,25 @@ int main(int argc, char **argv)
         const char *name;
         QString folder;
         std::vector<double> times;
-    } setups[] = {{"without filtering", QStringLiteral("/nonexistent"), {}}, {"with the lists", lists, {}}};
+        bool generic = false;
+    } setups[] = {{"without filtering", QStringLiteral("/nonexistent"), {}, false},
+                  {"with the lists", lists, {}, false},
+                  {"with the lists and generic hiding", lists, {}, true}};
+    // The generic hiding rules as one style sheet, set on every page and
+    // frame as the browser sets a site's own rules.
+    const auto read = BlockLists::load(lists, QString());
+    const QStringList generic = read->ads().elementHiding().genericSelectors("127.0.0.1");
+    const QString css = ElementHiding::toCss(generic);
+    QWebEngineScript genericScript;
+    genericScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    genericScript.setWorldId(QWebEngineScript::ApplicationWorld);
+    genericScript.setRunsOnSubFrames(true);
+    genericScript.setSourceCode(
+        QStringLiteral("(function () { const sheet = new CSSStyleSheet(); sheet.replaceSync(%1[0]); "
+                       "document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet]; })();")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{css}).toJson(QJsonDocument::Compact))));
+    std::printf("generic hiding: %lld selectors, %.0f kB of style sheet\n", qlonglong(generic.size()),
+                css.toUtf8().size() / 1024.0);
     constexpr int Runs = 21;
     // Both views at once, their loads in turns: a busy machine weighs on
     // both alike.
@@ -105,6 +131,8 @@ int main(int argc, char **argv)
         QTest::qWaitForWindowExposed(web.get());
         web->startEngine();
         web->blocker()->waitUntilReady();
+        if (s.generic)
+            web->engineView()->page()->scripts().insert(genericScript);
         loadOnce(*web, server.url("/many")); // warm-up: the engine's caches
         views.push_back(std::move(web));
     }
@@ -115,5 +143,7 @@ int main(int argc, char **argv)
         std::printf("page of 200 requests %s: median %.1f ms over %d loads\n", s.name, median(s.times), Runs);
     std::printf("with the lists / without: %.2f (goal: at most 1.00)\n",
                 median(setups[1].times) / median(setups[0].times));
+    std::printf("with generic hiding / with the lists: %.2f (taken only at most 1.05)\n",
+                median(setups[2].times) / median(setups[1].times));
     return 0;
 }
