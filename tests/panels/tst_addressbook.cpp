@@ -433,6 +433,12 @@ void TestAddressBook::keysPageLikeTheArrows()
     QCOMPARE(QApplication::focusWidget(), w.box(0));
     QCOMPARE(OtherProgram(data.bookPath()).rows()[0][0], QStringLiteral("'Anna'"));
     QVERIFY(w.messages.isEmpty());
+    // Esc from a box closes the panel, as "Close" does: a pending change waits.
+    w.type(0, "Benno");
+    UserInput::key(w.window.get(), Qt::Key_Escape);
+    QVERIFY(!w.panelShown());
+    QVERIFY(w.messages.isEmpty());
+    QCOMPARE(OtherProgram(data.bookPath()).rows()[1][0], QStringLiteral("'Ben'"));
 }
 
 void TestAddressBook::editingInTheBoxes()
