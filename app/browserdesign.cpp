@@ -19,6 +19,12 @@ constexpr FontDesign Link975{.size = 9.75, .underline = true};
 
 // The eight toolbar buttons share Top 0, 855 x 855, a white background and
 // their caption under the picture.
+constexpr ControlDesign described(ControlDesign d, const char *description)
+{
+    d.accessibleDescription = description;
+    return d;
+}
+
 constexpr ControlDesign toolbarButton(const char *name, int left, const char *caption, FontDesign font,
                                       int tab, const char *tooltip, const char *picture,
                                       const char *pressed)
@@ -75,12 +81,15 @@ const QList<ControlDesign> &browserDesign()
          .accessibleName = "Web page", .modes = BrowserAfterSplash},
         toolbarButton("cmdback", 1080, "Back", Toolbar, 26, "Go Back To Previous Webpage",
                       ":/assets/back.jpg", ":/assets/back-down.jpg"),
-        toolbarButton("cmdopen", 5280, "Go", Toolbar, 25, "Go to page", ":/assets/go.ico",
-                      ":/assets/go-down.ico"),
+        described(toolbarButton("cmdopen", 5280, "Go", Toolbar, 25, "Go to page", ":/assets/go.ico",
+                                ":/assets/go-down.ico"),
+                  "Asks for a web address and opens it"),
         {.name = "comstop", .kind = K::PictureButton, .place = {8520, 960, 735, 315}, .caption = "Stop",
-         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 23, .modes = BrowserAfterSplash},
+         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 23,
+         .accessibleDescription = "Stops loading the page, beside the address box", .modes = BrowserAfterSplash},
         {.name = "go", .kind = K::PictureButton, .place = {7680, 960, 735, 315}, .caption = "GO",
-         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 22, .modes = BrowserAfterSplash},
+         .font = Palatia12Bold, .back = R::ApplicationWorkspace, .shown = false, .tab = 22,
+         .accessibleDescription = "Opens the address typed in the address box", .modes = BrowserAfterSplash},
         {.name = "Command4", .kind = K::PictureButton, .place = {4800, 120, 615, 495}, .back = White,
          .shown = false, .tab = 18, .tooltip = "Print", .picture = ":/assets/print.ico", .accessibleName = "Print", .modes = WordProcessor},
         styleButton("Command5", "S", {.size = 24, .strike = true}, 4200, 615, "StrikeThru", 17, "Strikethrough"),
@@ -100,8 +109,9 @@ const QList<ControlDesign> &browserDesign()
                       ":/assets/time-down.jpg"),
         toolbarButton("cmdhome", 3600, "Home", Toolbar, 3, "Go Home", ":/assets/home.jpg",
                       ":/assets/home-down.jpg"),
-        toolbarButton("cmdstop", 2760, "Stop", Toolbar, 2, "Stop", ":/assets/stop.ico",
-                      ":/assets/stop-down.jpg"),
+        described(toolbarButton("cmdstop", 2760, "Stop", Toolbar, 2, "Stop", ":/assets/stop.ico",
+                                ":/assets/stop-down.jpg"),
+                  "Stops loading the page, in the toolbar"),
         toolbarButton("cmdexit", 6960, "Exit", ToolbarExit, 1, "Exit ", ":/assets/exit.ico",
                       ":/assets/exit-down.ico"),
         toolbarButton("cmdforward", 1920, "Forward", Toolbar, 0, "Go Forward To Previous Webpage",

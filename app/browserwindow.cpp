@@ -11,6 +11,7 @@
 #include "controls/colours.h"
 #include "controls/focuskeeper.h"
 #include "controls/iconfile.h"
+#include "controls/label.h"
 #include "editor/formatting.h"
 #include "editor/printing.h"
 #include "editor/printservice.h"
@@ -133,6 +134,16 @@ void BrowserWindow::buildBehindSplash()
     m_addressBook = new AddressBook(m_controls);
     new Formatting(m_controls);
     new Printing(m_controls, m_options.printService);
+    // Each link label's key, which clicks it while it could be clicked. Alt
+    // and a letter: no browser key, no key of the editor and no tab key is
+    // one. The two mode switches share theirs, only one being shown.
+    static constexpr std::pair<const char *, QKeyCombination> linkKeys[] = {
+        {"launch2", Qt::ALT | Qt::Key_W},     {"launch1", Qt::ALT | Qt::Key_W},
+        {"Label20", Qt::ALT | Qt::Key_A},     {"prayerclick", Qt::ALT | Qt::Key_P},
+        {"list", Qt::ALT | Qt::Key_S},        {"credits", Qt::ALT | Qt::Key_C},
+    };
+    for (const auto &[name, key] : linkKeys)
+        m_controls.require<Label>(name)->setShortcut(QKeySequence(key));
     // Keys reach shown controls only: the editor takes them in word
     // processor mode (people switch in order to write), the web view in
     // browser mode.

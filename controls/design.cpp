@@ -58,6 +58,8 @@ void applyCommonDesign(QWidget *widget, const ControlDesign &d)
         if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
             combo->lineEdit()->setAccessibleName(widget->accessibleName());
     }
+    if (d.accessibleDescription)
+        widget->setAccessibleDescription(QString::fromUtf8(d.accessibleDescription));
     widget->setVisible(d.shown);
 }
 

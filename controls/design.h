@@ -64,6 +64,8 @@ struct ControlDesign
     // What a screen reader calls a control whose caption does not say what
     // it is: a picture, a box, a one-letter button. Captions speak for the rest.
     const char *accessibleName = nullptr;
+    // What a screen reader adds to the name where two controls read alike.
+    const char *accessibleDescription = nullptr;
     unsigned modes = 0;           // Shown:: flags; 0 for controls the modes leave alone
 };
 

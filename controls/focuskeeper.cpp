@@ -38,6 +38,17 @@ QWidget *FocusKeeper::firstShownFallback() const
     return nullptr;
 }
 
+void FocusKeeper::focusFirstIn(QWidget *panel) const
+{
+    // The window's tab chain, from its start: the panel's first control in it.
+    for (QWidget *w = m_window->nextInFocusChain(); w && w != m_window; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void FocusKeeper::keepOnShownSoon()
 {
     // After the handler that shows and hides: what it shows later may be
@@ -102,6 +113,7 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
             auto *panel = widget;
             if (event->type() == QEvent::Show) {
                 *overlay = focus && !panel->isAncestorOf(focus) ? focus : nullptr;
+                focusFirstIn(panel);
             } else if (focus && panel->isAncestorOf(focus)) {
                 // Back to where it was; Qt would pass it to the next control.
                 QWidget *before = overlay->data();

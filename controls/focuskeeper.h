@@ -20,8 +20,9 @@ class QWidget;
 // window itself, where keys reach no control, until a fallback is shown
 // (the splash hides every control that could take it; its end shows the
 // web view). A key that arrives before that finds it done. A panel laid
-// over the window gives the focus back, when it closes with the focus
-// inside it, to where it was when the panel opened.
+// over the window takes the focus on its first control in the tab order
+// when it opens, and gives it back, when it closes with the focus inside
+// it, to where it was when the panel opened.
 class FocusKeeper : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void keepOnShown();
     void keepOnShownSoon();
     QWidget *firstShownFallback() const;
+    void focusFirstIn(QWidget *panel) const;
     bool inWindow(const QWidget *widget) const;
 
     QPointer<QWidget> m_window;

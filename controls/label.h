@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QLabel>
 
 // A label: caption left-aligned and wrapped at word boundaries inside its
@@ -17,6 +18,18 @@ public:
     // A label whose click has a handler acts like a link.
     bool isClickable() const;
 
+    // A key that clicks the label while it could be clicked: shown, in the
+    // active window and not wholly covered by a control laid over it.
+    void setShortcut(const QKeySequence &key);
+    QKeySequence shortcut() const { return m_shortcut; }
+    // Where a click would land on it: some part of it is not covered.
+    bool isReachable() const;
+
+    // The link that the keys have made current among its group (shown as
+    // the pointer shows it), which a screen reader follows as the focus.
+    void setKeyCurrent(bool current);
+    bool isKeyCurrent() const { return m_keyCurrent; }
+
 signals:
     void clicked();
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPoint pos);
@@ -28,6 +41,8 @@ protected:
 
 private:
     bool m_pressed = false;
+    bool m_keyCurrent = false;
+    QKeySequence m_shortcut;
 };
 
 // A label whose click performs an action: underlined caption and the

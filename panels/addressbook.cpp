@@ -7,20 +7,56 @@
 #include "panels/addressbookdesign.h"
 #include "panels/textbox.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 AddressBook::AddressBook(const Controls &controls)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
-      m_addressbox(controls.require<Panel>("addressbox"))
+      m_addressbox(controls.require<Panel>("addressbox")), m_bookcontrol(controls.require<BookControl>("bookcontrol"))
 {
-    for (int i = 0; i < AddressBookStore::FieldCount; ++i)
+    for (int i = 0; i < AddressBookStore::FieldCount; ++i) {
         m_boxes[i] = controls.require<TextBox>(AddressBookLayout::Boxes[i]);
+        m_boxes[i]->installEventFilter(this);
+    }
     connect(controls.require<Label>("Label20"), &Label::clicked, this, &AddressBook::Label20_Click);
     controls.onClick("Command12", this, &AddressBook::Command12_Click);
-    connect(controls.require<BookControl>("bookcontrol"), &BookControl::arrowClicked, this,
-            &AddressBook::bookcontrol_Click);
+    auto *close = controls.require<QAbstractButton>("Command12");
+    close->installEventFilter(this);
+    static_cast<Panel *>(m_addressbox)->setCancelButton(close);
+    connect(m_bookcontrol, &BookControl::arrowClicked, this, &AddressBook::bookcontrol_Click);
+    m_bookcontrol->setPositionText([this] { return positionText(); });
     showCurrent();
+}
+
+bool AddressBook::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers shift = key->modifiers() & ~Qt::KeypadModifier;
+    std::optional<BookControl::Arrow> arrow;
+    if (shift == Qt::NoModifier && key->key() == Qt::Key_PageDown)
+        arrow = BookControl::Next;
+    else if (shift == Qt::NoModifier && key->key() == Qt::Key_PageUp)
+        arrow = BookControl::Previous;
+    else if (shift == Qt::ControlModifier && key->key() == Qt::Key_Home)
+        arrow = BookControl::First;
+    else if (shift == Qt::ControlModifier && key->key() == Qt::Key_End)
+        arrow = BookControl::Last;
+    if (!arrow)
+        return QObject::eventFilter(watched, event);
+    bookcontrol_Click(*arrow);
+    return true;
+}
+
+QString AddressBook::positionText()
+{
+    const auto position = m_store.position();
+    if (!position)
+        return m_store.isOpen() ? tr("No entry") : tr("The address book is not open");
+    return tr("Entry %1 of %2").arg(position->first).arg(position->second);
 }
 
 AddressBook::~AddressBook() = default;
@@ -157,6 +193,7 @@ void AddressBook::showCurrent()
         // With no row to write to, typing would only be lost.
         m_boxes[i]->setReadOnly(!m_store.hasCurrent());
     }
+    m_bookcontrol->positionChanged();
 }
 
 void AddressBook::report(const QString &text) const

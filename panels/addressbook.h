@@ -38,6 +38,12 @@ public:
     // Read only, for a look at what the book holds (the tests compare it with its file).
     const AddressBookStore &store() const { return m_store; }
 
+protected:
+    // With the focus anywhere in the panel, Page Down / Page Up and
+    // Ctrl+Home / Ctrl+End are the navigator's arrows, before a box takes
+    // them for its cursor.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     // Opening the panel tries again a book that could not be opened.
     void Label20_Click();
@@ -53,6 +59,7 @@ private:
     // reported again.
     bool tryOpen(bool quietSameFault = false);
     QString bookName() const;
+    QString positionText();
     AddressBookStore::Entry boxTexts() const;
     AddressBookStore::FieldSet changedFields() const;
     bool writePendingChange();
@@ -64,6 +71,7 @@ private:
 
     QWidget *m_window;
     QWidget *m_addressbox;
+    BookControl *m_bookcontrol;
     QString m_path;
     QString m_openingFault; // the last failure to open the book, as reported
     std::array<TextBox *, AddressBookStore::FieldCount> m_boxes{};

@@ -96,7 +96,7 @@ const QString Table = QStringLiteral("book");
 
 struct AddressBookStore::Queries
 {
-    QSqlQuery first, last, next, previous, byKey;
+    QSqlQuery first, last, next, previous, byKey, position;
 };
 
 const std::array<QString, AddressBookStore::FieldCount> &AddressBookStore::fieldNames()
@@ -207,7 +207,7 @@ bool AddressBookStore::connect()
     const QString select = QStringLiteral("SELECT %1 FROM %2 ").arg(columns.join(QStringLiteral(", ")), quoted(Table));
 
     m_queries = std::make_unique<Queries>(Queries{QSqlQuery(db), QSqlQuery(db), QSqlQuery(db), QSqlQuery(db),
-                                                  QSqlQuery(db)});
+                                                  QSqlQuery(db), QSqlQuery(db)});
     const std::pair<QSqlQuery *, const char *> statements[] = {
         {&m_queries->first, "ORDER BY rowid LIMIT 1"},
         {&m_queries->last, "ORDER BY rowid DESC LIMIT 1"},
@@ -224,6 +224,15 @@ bool AddressBookStore::connect()
             disconnect();
             return fail(error);
         }
+    }
+    // Where the current row stands, by the same order as the moves.
+    if (!m_queries->position.prepare(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE rowid <= ?), (SELECT COUNT(*) FROM %1)")
+                .arg(quoted(Table)))) {
+        const QSqlError error = m_queries->position.lastError();
+        db = QSqlDatabase();
+        disconnect();
+        return fail(error);
     }
     return true;
 }
@@ -283,6 +292,21 @@ bool AddressBookStore::move(Move move)
     if (!*found)
         m_entry = {}; // another program removed it
     return true;
+}
+
+std::optional<std::pair<qint64, qint64>> AddressBookStore::position()
+{
+    if (!m_open || !m_key || !m_queries)
+        return std::nullopt;
+    // A refusal here changes nothing and reports nothing: only a reader's
+    // announcement is missing.
+    QSqlQuery &query = m_queries->position;
+    query.bindValue(0, *m_key);
+    std::optional<std::pair<qint64, qint64>> result;
+    if (query.exec() && query.next())
+        result = std::pair{query.value(0).toLongLong(), query.value(1).toLongLong()};
+    query.finish();
+    return result;
 }
 
 bool AddressBookStore::write(const Entry &values, FieldSet fields)

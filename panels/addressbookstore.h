@@ -5,6 +5,7 @@
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 
@@ -45,6 +46,11 @@ public:
     // Moves, staying on the first or last row at the ends, and reads the row
     // that is then current. On a refusal nothing changes.
     bool move(Move move);
+    // Where the current row stands: its number from 1 and the number of
+    // rows; nothing without a current row or when the book cannot be read.
+    // Counts the rows, so it is asked for only when someone reads it.
+    std::optional<std::pair<qint64, qint64>> position();
+
     // Writes the given fields of the current row in one update.
     bool write(const Entry &values, FieldSet fields);
     // After a refusal that can pass (the book locked, read-only or busy),

@@ -10,11 +10,25 @@
 namespace {
 
 // A screen reader announces the navigator as a bar of buttons under its
-// name; its arrows are buttons named by what they do.
+// name, with where it stands as its description; its arrows are buttons
+// named by what they do.
+class NavigatorAccessible : public QAccessibleWidget
+{
+public:
+    explicit NavigatorAccessible(BookControl *control) : QAccessibleWidget(control, QAccessible::ToolBar) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return static_cast<BookControl *>(widget())->positionText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *navigatorAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("BookControl"))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ToolBar);
+        return new NavigatorAccessible(static_cast<BookControl *>(object));
     return nullptr;
 }
 
@@ -83,6 +97,22 @@ BookControl::BookControl(QWidget *parent) : QWidget(parent)
         connect(button, &QAbstractButton::clicked, this, [this, a] { emit arrowClicked(Arrow(a)); });
         m_buttons[a] = button;
     }
+}
+
+void BookControl::setPositionText(std::function<QString()> text)
+{
+    m_positionText = std::move(text);
+}
+
+QString BookControl::positionText() const
+{
+    return m_positionText ? m_positionText() : QString();
+}
+
+void BookControl::positionChanged()
+{
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 int BookControl::buttonWidth() const

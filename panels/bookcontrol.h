@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 // The data navigator: a bar of four arrow buttons (first, previous, next,
 // last row) around an empty caption area. It takes no keyboard focus, so
@@ -20,6 +21,13 @@ public:
     // The caption area between the two pairs of buttons.
     QRect captionRect() const;
 
+    // What a screen reader hears of where the navigator stands ("Entry 2 of
+    // 92"), as its description: asked for only when one reads it.
+    void setPositionText(std::function<QString()> text);
+    QString positionText() const;
+    // After every move: a listening reader reads the position again.
+    void positionChanged();
+
 signals:
     void arrowClicked(BookControl::Arrow arrow);
 
@@ -30,4 +38,5 @@ protected:
 private:
     int buttonWidth() const;
     std::array<QAbstractButton *, 4> m_buttons{};
+    std::function<QString()> m_positionText;
 };

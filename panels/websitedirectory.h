@@ -9,6 +9,7 @@
 class Controls;
 class Label;
 class WebView;
+class QKeyEvent;
 class QWidget;
 
 // The website directory and the promotional links of the bottom strip: the
@@ -41,10 +42,18 @@ private slots:
 private:
     void paint(const QList<WebsiteList::Paint> &paints) const;
     void closePanels() const;
+    // Up and Down step through the links in reading order, lit as the
+    // pointer lights them; Return opens the one lit. The links stay out of
+    // the window's tab order.
+    bool linkKey(const QKeyEvent *event);
+    void setKeyLink(int index);
 
     QWidget *m_window;
     WebView *m_web;
     QWidget *m_websitelist;
     QList<QWidget *> m_panels; // every overlay panel, which the promotional links close
     QList<Label *> m_links;    // site3 to site25
+    QWidget *m_cancel;
+    QList<int> m_keyOrder;     // the links' numbers, column by column, top to bottom
+    int m_keyLink = -1;        // index in m_keyOrder; -1 for none
 };

@@ -46,7 +46,7 @@ const QList<ControlDesign> &WebsiteList::design()
         {.name = "biblesites", .kind = K::Label, .place = {6480, 1200, 2655, 375}, .caption = "Bible Study Websites",
          .font = {.face = "Signboard", .size = 11.25}, .back = Blue, .fore = W},
         {.name = "cancel", .kind = K::PictureButton, .place = {120, 4200, 975, 375}, .caption = "Close",
-         .back = Blue},
+         .back = Blue, .tab = 85},
         line("Line1", 2760),
         line("Line2", 6360),
         link("site3", "Prayer in Progress", 360, 2640, 2295, 375, C),

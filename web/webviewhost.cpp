@@ -82,12 +82,26 @@ void WebViewHost::findInPage()
         m_engine->findInPage();
 }
 
+static void enablePageAccessibility()
+{
+    // Qt WebEngine on Linux leaves a page's content out of the accessibility
+    // tree unless this is set when the engine starts. It costs nothing while
+    // no assistive technology asks (the engine then builds no tree). A user
+    // who sets it to 0 keeps it off, which the engine would read as on.
+    static const char Name[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    if (qEnvironmentVariable(Name) == QLatin1String("0"))
+        qunsetenv(Name);
+    else if (!qEnvironmentVariableIsSet(Name))
+        qputenv(Name, "1");
+}
+
 void WebViewHost::startEngine()
 {
     if (m_started)
         return;
     m_started = true;
     provideShareContext();
+    enablePageAccessibility();
     QPluginLoader loader(m_module);
     auto *module = qobject_cast<WebEngineModule *>(loader.instance());
     if (!module) {

@@ -65,7 +65,7 @@ void TestDisplayModes::tabWalksTheChainBothWays_data()
                                        << browser + QStringList{"Command12", "name", "address1", "telephone",
                                                                 "email", "website"};
     QTest::newRow("prayers open") << "prayerclick" << browser + QStringList{"Close1"};
-    QTest::newRow("directory open") << "list" << browser; // nothing of it takes the focus
+    QTest::newRow("directory open") << "list" << browser + QStringList{"cancel"}; // its links stay out
     // The size buttons are one group: one stop, at its selected button.
     const QStringList editor{"Command1", "Command2", "Command3", "Command5", "Command4", "textbox", "Option1"};
     QTest::newRow("word processor") << "launch2" << editor;

@@ -10,6 +10,7 @@
 #include "support/userinput.h"
 #include "controls/addresses.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -229,6 +230,7 @@ private slots:
     void writesExactlyTheCurrentRow();
     void untouchedBoxesAreNeverWritten();
     void editingInTheBoxes();
+    void keysPageLikeTheArrows();
     void pendingChangeWaitsWhilePanelIsHidden();
     void endingTheProgram_data();
     void endingTheProgram();
@@ -393,6 +395,52 @@ void TestAddressBook::untouchedBoxesAreNeverWritten()
     QCOMPARE(other.select("SELECT count(*) FROM writes"), QList<QStringList>{{"0"}});
 }
 
+void TestAddressBook::keysPageLikeTheArrows()
+{
+    TestDataFolder data;
+    data.writeBook(bookOf({"Ann", "Ben", "Cy", "Dee"}));
+    BookWindow w(data.path());
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    QAccessibleInterface *navigator = QAccessible::queryAccessibleInterface(w.get<BookControl>("bookcontrol"));
+    // Opened, the panel has the focus on its first control in the tab order.
+    QCOMPARE(QApplication::focusWidget(), w.get<QWidget>("Command12"));
+    QCOMPARE(navigator->text(QAccessible::Description), QStringLiteral("Entry 1 of 4"));
+
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+        int entry;
+    };
+    const Step steps[] = {
+        {Qt::Key_PageDown, {}, "Ben", 2},          {Qt::Key_PageDown, {}, "Cy", 3},
+        {Qt::Key_End, Qt::ControlModifier, "Dee", 4}, {Qt::Key_PageDown, {}, "Dee", 4},
+        {Qt::Key_PageUp, {}, "Cy", 3},             {Qt::Key_Home, Qt::ControlModifier, "Ann", 1},
+        {Qt::Key_PageUp, {}, "Ann", 1},
+    };
+    for (const Step &step : steps) {
+        UserInput::key(w.window.get(), step.key, step.modifiers);
+        QCOMPARE(w.box(0)->text(), QString::fromLatin1(step.name));
+        QCOMPARE(navigator->text(QAccessible::Description), QStringLiteral("Entry %1 of 4").arg(step.entry));
+    }
+
+    // From a box, as from an arrow: the change is written first, and the box
+    // keeps the focus.
+    w.type(0, "Anna");
+    UserInput::key(w.window.get(), Qt::Key_PageDown);
+    QCOMPARE(w.box(0)->text(), QStringLiteral("Ben"));
+    QCOMPARE(QApplication::focusWidget(), w.box(0));
+    QCOMPARE(OtherProgram(data.bookPath()).rows()[0][0], QStringLiteral("'Anna'"));
+    QVERIFY(w.messages.isEmpty());
+    // Esc from a box closes the panel, as "Close" does: a pending change waits.
+    w.type(0, "Benno");
+    UserInput::key(w.window.get(), Qt::Key_Escape);
+    QVERIFY(!w.panelShown());
+    QVERIFY(w.messages.isEmpty());
+    QCOMPARE(OtherProgram(data.bookPath()).rows()[1][0], QStringLiteral("'Ben'"));
+}
+
 void TestAddressBook::editingInTheBoxes()
 {
     TestDataFolder data;
@@ -402,7 +450,7 @@ void TestAddressBook::editingInTheBoxes()
 
     // Enter adds a line break to the field; the box stays one line high.
     UserInput::click(w.box(1));
-    UserInput::key(w.window.get(), Qt::Key_End, Qt::ControlModifier);
+    UserInput::key(w.window.get(), Qt::Key_End);
     UserInput::key(w.window.get(), Qt::Key_Return);
     UserInput::type(w.window.get(), "Bethlehem");
     QCOMPARE(w.box(1)->text(), QStringLiteral("at Ann\nBethlehem"));
