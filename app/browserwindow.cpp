@@ -11,6 +11,7 @@
 #include "controls/colours.h"
 #include "controls/focuskeeper.h"
 #include "controls/iconfile.h"
+#include "editor/editorkeys.h"
 #include "editor/formatting.h"
 #include "editor/printing.h"
 #include "editor/printservice.h"
@@ -21,6 +22,8 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
+#include "spelling/personalwords.h"
+#include "spelling/spellchecker.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
 
@@ -32,6 +35,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
@@ -133,6 +137,10 @@ void BrowserWindow::buildBehindSplash()
     m_addressBook = new AddressBook(m_controls);
     new Formatting(m_controls);
     new Printing(m_controls, m_options.printService);
+    auto *editorKeys = new EditorKeys(m_controls, this);
+    connect(modes, &DisplayModes::modeChanged, editorKeys, [editorKeys](DisplayModes::Mode mode) {
+        editorKeys->setWordProcessorMode(mode == DisplayModes::Mode::WordProcessor);
+    });
     // Keys reach shown controls only: the editor takes them in word
     // processor mode (people switch in order to write), the web view in
     // browser mode.
@@ -230,9 +238,28 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
             StartupLog::mark("web engine");
             m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
             StartupLog::mark("address book");
+            startSpelling();
+            StartupLog::mark("spelling");
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::startSpelling()
+{
+    SpellChecker::Options options;
+    if (!m_options.spellingFolders.isEmpty())
+        options.folders = m_options.spellingFolders;
+    options.personalWords = PersonalWords::path(m_options.dataFolder);
+    QString why;
+    std::unique_ptr<SpellChecker> checker = SpellChecker::open(options, &why);
+    if (!checker) {
+        std::fprintf(stderr, "Orvexa's Christian Webbrowser: the word processor checks no spelling: %s\n",
+                     qPrintable(why));
+        std::fflush(stderr);
+        return;
+    }
+    m_controls.require<RichTextBox>("textbox")->setSpellChecker(std::move(checker));
 }
 
 void BrowserWindow::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@ packages=(
   cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
   libpsl-dev publicsuffix webext-ublock-origin-chromium
+  hunspell libhunspell-dev hunspell-en-us qt6-webengine-dev-tools
 )
 
 missing=()

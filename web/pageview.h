@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEngineView>
+#include <functional>
 
 // A view of the engine's page with the engine's own context menu, less the
 // entries that have no place in a browser of one view.
@@ -11,7 +12,12 @@ public:
     explicit PageView(QWidget *parent = nullptr);
 
     // The menu the view shows for its page's last context menu request.
+    // On a misspelt word in a field it offers the engine's suggestions and,
+    // where there is somewhere to keep it, "Add to dictionary".
     QMenu *createContextMenu();
+
+    // What "Add to dictionary" does with the word; no such entry when unset.
+    std::function<void(const QString &word)> addToDictionary;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

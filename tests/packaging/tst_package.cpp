@@ -178,7 +178,7 @@ void TestPackage::nameAndFields()
                  qPrintable(library + QStringLiteral(" missing in ") + depends.join(", ")));
     // Loaded by name at run time.
     for (const char *piece : {"libqt6sql6-sqlite", "libqt6webenginecore6-bin", "fonts-liberation2",
-                              "fonts-urw-base35", "fonts-dejavu-core", "sqlite3"})
+                              "fonts-urw-base35", "fonts-dejavu-core", "sqlite3", "hunspell-en-us"})
         QVERIFY2(names.contains(piece), piece);
 }
 

@@ -1,0 +1,164 @@
+#include "editor/spellmarks.h"
+
+#include "spelling/spellchecker.h"
+#include "spelling/words.h"
+
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <limits>
+
+namespace {
+
+// A paragraph's state: checked, or (anything else, as new paragraphs
+// come) waiting.
+constexpr int Checked = 1;
+// Longer paragraphs are left to the background even when typed in.
+constexpr int AtOnceChars = 20'000;
+constexpr int AtOnceBlocks = 4;
+// The background looks at the clock once per this many words.
+constexpr int WordsPerClockLook = 64;
+
+qint64 nowNs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed();
+}
+
+}
+
+SpellMarks::SpellMarks(QTextDocument *document, std::unique_ptr<SpellChecker> checker, QObject *parent)
+    : QObject(parent), m_document(document), m_checker(std::move(checker))
+{
+    m_mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    m_mark.setUnderlineColor(Qt::red);
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &SpellMarks::slice);
+    connect(document, &QTextDocument::contentsChange, this, &SpellMarks::contentsChanged);
+    recheckAll();
+}
+
+SpellMarks::~SpellMarks() = default;
+
+void SpellMarks::recheckAll()
+{
+    for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next())
+        b.setUserState(-1);
+    m_scanFrom = 0;
+    m_partBlock = -1;
+    m_slices.start();
+}
+
+void SpellMarks::contentsChanged(int from, int, int added)
+{
+    if (m_applying)
+        return;
+    const QTextBlock first = m_document->findBlock(from);
+    QTextBlock last = m_document->findBlock(from + added);
+    if (!last.isValid())
+        last = m_document->lastBlock();
+    int blocks = 0;
+    int chars = 0;
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        b.setUserState(-1);
+        ++blocks;
+        chars += b.length();
+        if (b == last)
+            break;
+    }
+    if (m_partBlock >= first.blockNumber())
+        m_partBlock = -1;
+    if (blocks <= AtOnceBlocks && chars <= AtOnceChars) {
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            QList<QTextLayout::FormatRange> marks;
+            check(b.text(), 0, marks, std::numeric_limits<qint64>::max());
+            apply(b, marks);
+            if (b == last)
+                break;
+        }
+        return;
+    }
+    m_scanFrom = std::min(m_scanFrom, first.position());
+    m_slices.start();
+}
+
+int SpellMarks::check(const QString &text, int offset, QList<QTextLayout::FormatRange> &marks,
+                      qint64 deadlineNs) const
+{
+    const QList<SpellWords::Word> words = SpellWords::toCheck(QStringView(text).sliced(offset));
+    int looked = 0;
+    for (const SpellWords::Word &w : words) {
+        if (++looked % WordsPerClockLook == 0 && nowNs() > deadlineNs)
+            return offset + w.start;
+        if (!m_checker->isCorrect(QStringView(text).sliced(offset + w.start, w.length)))
+            marks.append({offset + w.start, w.length, m_mark});
+    }
+    return -1;
+}
+
+void SpellMarks::apply(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks)
+{
+    QTextBlock b = block;
+    b.setUserState(Checked);
+    QTextLayout *layout = block.layout();
+    if (layout->formats().isEmpty() && marks.isEmpty())
+        return;
+    m_applying = true;
+    layout->setFormats(marks);
+    // Redrawn with the marks; the lines stay as they were laid out.
+    m_document->markContentsDirty(block.position(), block.length());
+    m_applying = false;
+}
+
+void SpellMarks::slice()
+{
+    const qint64 deadline = nowNs() + qint64(SliceMs) * 1000 * 1000;
+    QTextBlock b = m_document->findBlock(m_scanFrom);
+    if (!b.isValid())
+        b = m_document->begin();
+    while (b.isValid()) {
+        if (b.userState() != Checked) {
+            int offset = 0;
+            QList<QTextLayout::FormatRange> marks;
+            if (m_partBlock == b.blockNumber()) {
+                offset = m_partOffset;
+                marks = std::exchange(m_partMarks, {});
+            }
+            m_partBlock = -1;
+            const int stopped = check(b.text(), offset, marks, deadline);
+            if (stopped >= 0) {
+                m_partBlock = b.blockNumber();
+                m_partOffset = stopped;
+                m_partMarks = marks;
+                m_scanFrom = b.position();
+                return;
+            }
+            apply(b, marks);
+            if (nowNs() > deadline) {
+                m_scanFrom = b.next().isValid() ? b.next().position() : b.position();
+                return;
+            }
+        }
+        b = b.next();
+    }
+    // Changes made before the scan point meanwhile moved it back; once a
+    // pass finds nothing left, the work is done.
+    m_scanFrom = m_document->characterCount();
+    m_slices.stop();
+    emit finished();
+}
+
+std::optional<std::pair<int, int>> SpellMarks::misspeltAt(int position) const
+{
+    const QTextBlock block = m_document->findBlock(position);
+    if (!block.isValid())
+        return std::nullopt;
+    const int at = position - block.position();
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline && r.start <= at
+            && at <= r.start + r.length)
+            return std::pair(block.position() + r.start, r.length);
+    return std::nullopt;
+}
