@@ -178,11 +178,13 @@ int runSpellCase(bool on)
     // gaps between its turns are the times the window was held.
     QElapsedTimer timer;
     double lastTurn = 0, longestHold = 0;
+    int longHolds = 0;
     QTimer turns;
     turns.setInterval(0);
     QObject::connect(&turns, &QTimer::timeout, [&] {
         const double now = msSince(timer);
         longestHold = std::max(longestHold, now - lastTurn);
+        longHolds += now - lastTurn > 16;
         lastTurn = now;
     });
     timer.start();
@@ -190,9 +192,13 @@ int runSpellCase(bool on)
     const double paste = msSince(timer);
     lastTurn = paste;
     turns.start();
-    while ((editor->spellMarks() && editor->spellMarks()->busy()) || msSince(timer) < paste + 200)
+    // Without checking, the same time is watched for holds as with it.
+    double checked = 0;
+    while ((editor->spellMarks() && editor->spellMarks()->busy()) || msSince(timer) < paste + 2000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double checked = msSince(timer) - paste;
+        if (checked == 0 && !(editor->spellMarks() && editor->spellMarks()->busy()))
+            checked = msSince(timer) - paste;
+    }
     turns.stop();
     int marked = 0;
     for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
@@ -213,9 +219,10 @@ int runSpellCase(bool on)
         keys << msSince(timer);
     }
     std::sort(keys.begin(), keys.end());
-    std::printf("paste %.0f ms, checked %.0f ms after it (%d words marked), longest hold %.1f ms; "
-                "key press median %.2f ms, longest %.2f ms\n",
-                paste, on ? checked : 0.0, marked, on ? longestHold : 0.0, keys[keys.size() / 2], keys.last());
+    std::printf("paste %.0f ms, checked %.0f ms after it (%d words marked), longest hold %.1f ms, "
+                "%d holds over 16 ms; key press median %.2f ms, 90%% %.2f ms, longest %.2f ms\n",
+                paste, on ? checked : 0.0, marked, longestHold, longHolds, keys[keys.size() / 2],
+                keys[keys.size() * 9 / 10], keys.last());
     std::fflush(stdout);
     return 0;
 }

@@ -19,6 +19,11 @@ constexpr int AtOnceBlocks = 4;
 // The background looks at the clock once per this many words.
 constexpr int WordsPerClockLook = 64;
 
+// A first guess at how long the layout takes per character it lays out
+// again, and the least it is taken to take.
+constexpr double FirstRedrawNsPerChar = 500;
+constexpr double MinRedrawNsPerChar = 50;
+
 qint64 nowNs()
 {
     static QElapsedTimer clock;
@@ -30,7 +35,7 @@ qint64 nowNs()
 }
 
 SpellMarks::SpellMarks(QTextDocument *document, std::unique_ptr<SpellChecker> checker, QObject *parent)
-    : QObject(parent), m_document(document), m_checker(std::move(checker))
+    : QObject(parent), m_document(document), m_checker(std::move(checker)), m_redrawNsPerChar(FirstRedrawNsPerChar)
 {
     m_mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     m_mark.setUnderlineColor(Qt::red);
@@ -98,23 +103,46 @@ int SpellMarks::check(const QString &text, int offset, QList<QTextLayout::Format
     return -1;
 }
 
-void SpellMarks::apply(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks)
+bool SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks)
 {
     QTextBlock b = block;
     b.setUserState(Checked);
     QTextLayout *layout = block.layout();
     if (layout->formats().isEmpty() && marks.isEmpty())
-        return;
-    m_applying = true;
+        return false;
     layout->setFormats(marks);
+    return true;
+}
+
+void SpellMarks::redraw(int from, int to)
+{
     // Redrawn with the marks; the lines stay as they were laid out.
-    m_document->markContentsDirty(block.position(), block.length());
+    m_applying = true;
+    m_document->markContentsDirty(from, to - from);
     m_applying = false;
+}
+
+void SpellMarks::apply(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks)
+{
+    if (setMarks(block, marks))
+        redraw(block.position(), block.position() + block.length());
 }
 
 void SpellMarks::slice()
 {
-    const qint64 deadline = nowNs() + qint64(SliceMs) * 1000 * 1000;
+    // Half the slice finds the marks; the paragraphs that got new ones are
+    // then laid out again together (one pass over many costs far less than
+    // one per paragraph), as many as the other half has time for at the
+    // pace the last passes had.
+    const qint64 halfSliceNs = qint64(SliceMs) * 1000 * 1000 / 2;
+    const qint64 deadline = nowNs() + halfSliceNs;
+    const qint64 maxChars = std::max<qint64>(1, qint64(halfSliceNs / m_redrawNsPerChar));
+    int from = -1, to = -1;
+    const auto marked = [&](const QTextBlock &b) {
+        if (from < 0)
+            from = b.position();
+        to = b.position() + b.length();
+    };
     QTextBlock b = m_document->findBlock(m_scanFrom);
     if (!b.isValid())
         b = m_document->begin();
@@ -133,16 +161,25 @@ void SpellMarks::slice()
                 m_partOffset = stopped;
                 m_partMarks = marks;
                 m_scanFrom = b.position();
-                return;
+                break;
             }
-            apply(b, marks);
-            if (nowNs() > deadline) {
+            if (setMarks(b, marks))
+                marked(b);
+            if (nowNs() > deadline || (from >= 0 && to - from >= maxChars)) {
                 m_scanFrom = b.next().isValid() ? b.next().position() : b.position();
-                return;
+                break;
             }
         }
         b = b.next();
     }
+    if (from >= 0) {
+        const qint64 started = nowNs();
+        redraw(from, to);
+        const double pace = double(nowNs() - started) / (to - from);
+        m_redrawNsPerChar = std::max(MinRedrawNsPerChar, (m_redrawNsPerChar + pace) / 2);
+    }
+    if (b.isValid())
+        return;
     // Changes made before the scan point meanwhile moved it back; once a
     // pass finds nothing left, the work is done.
     m_scanFrom = m_document->characterCount();

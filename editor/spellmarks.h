@@ -49,6 +49,10 @@ private:
     // stops early (returning the offset to go on from) once the clock
     // passes the deadline, else returns -1.
     int check(const QString &text, int offset, QList<QTextLayout::FormatRange> &marks, qint64 deadlineNs) const;
+    // The paragraph's marks, set; true when that changed them. The
+    // layout then has to redraw them.
+    bool setMarks(const class QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
+    void redraw(int from, int to);
     void apply(const class QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
 
     QTextDocument *m_document;
@@ -61,5 +65,6 @@ private:
     int m_partBlock = -1;
     int m_partOffset = 0;
     QList<QTextLayout::FormatRange> m_partMarks;
+    double m_redrawNsPerChar;
     bool m_applying = false;
 };
