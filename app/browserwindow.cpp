@@ -238,8 +238,11 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
             StartupLog::mark("web engine");
             m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
             StartupLog::mark("address book");
-            startSpelling();
-            StartupLog::mark("spelling");
+            // Reading the dictionary takes a moment: a turn of its own.
+            QTimer::singleShot(0, this, [this] {
+                startSpelling();
+                StartupLog::mark("spelling");
+            });
         });
     }
     return QWidget::eventFilter(watched, event);
