@@ -10,9 +10,32 @@
 
 namespace {
 
-// A paragraph's state: checked, or (anything else, as new paragraphs
-// come) waiting.
-constexpr int Checked = 1;
+// Whether a paragraph was checked since it last changed; one without
+// (a new one) waits. Kept as the block's user data, which, unlike its user
+// state, is no part of the document (its HTML carries the state).
+class Checked : public QTextBlockUserData
+{
+public:
+    bool checked = false;
+};
+
+bool isChecked(const QTextBlock &block)
+{
+    const auto *data = dynamic_cast<const Checked *>(block.userData());
+    return data && data->checked;
+}
+
+void setChecked(QTextBlock block, bool checked)
+{
+    auto *data = dynamic_cast<Checked *>(block.userData());
+    if (!data) {
+        if (!checked)
+            return;
+        data = new Checked;
+        block.setUserData(data);
+    }
+    data->checked = checked;
+}
 // Longer paragraphs are left to the background even when typed in.
 constexpr int AtOnceChars = 20'000;
 constexpr int AtOnceBlocks = 4;
@@ -50,7 +73,7 @@ SpellMarks::~SpellMarks() = default;
 void SpellMarks::recheckAll()
 {
     for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next())
-        b.setUserState(-1);
+        setChecked(b, false);
     m_scanFrom = 0;
     m_partBlock = -1;
     m_slices.start();
@@ -67,7 +90,7 @@ void SpellMarks::contentsChanged(int from, int, int added)
     int blocks = 0;
     int chars = 0;
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        b.setUserState(-1);
+        setChecked(b, false);
         ++blocks;
         chars += b.length();
         if (b == last)
@@ -105,8 +128,7 @@ int SpellMarks::check(const QString &text, int offset, QList<QTextLayout::Format
 
 bool SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks)
 {
-    QTextBlock b = block;
-    b.setUserState(Checked);
+    setChecked(block, true);
     QTextLayout *layout = block.layout();
     if (layout->formats().isEmpty() && marks.isEmpty())
         return false;
@@ -147,7 +169,7 @@ void SpellMarks::slice()
     if (!b.isValid())
         b = m_document->begin();
     while (b.isValid()) {
-        if (b.userState() != Checked) {
+        if (!isChecked(b)) {
             int offset = 0;
             QList<QTextLayout::FormatRange> marks;
             if (m_partBlock == b.blockNumber()) {

@@ -167,7 +167,8 @@ void TestSpelling::marksWhatIsMisspeltAsTyped()
     QTextCursor c(editor->document());
     c.setPosition(1);
     QCOMPARE(c.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
-    QVERIFY(!editor->document()->toHtml().contains("spell", Qt::CaseInsensitive));
+    const QString html = editor->document()->toHtml();
+    QVERIFY(!html.contains("spell", Qt::CaseInsensitive) && !html.contains("-qt-user-state"));
     while (editor->document()->isUndoAvailable())
         UserInput::key(editor, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(editor->text(), QString());
