@@ -53,8 +53,11 @@ QString RichTextBox::text() const
 void RichTextBox::setSpellChecker(std::unique_ptr<SpellChecker> checker)
 {
     delete std::exchange(m_spellMarks, nullptr);
-    if (checker)
-        m_spellMarks = new SpellMarks(document(), std::move(checker), this);
+    if (!checker)
+        return;
+    m_spellMarks = new SpellMarks(document(), std::move(checker), this);
+    connect(this, &QTextEdit::cursorPositionChanged, m_spellMarks,
+            [this] { m_spellMarks->insertionPointMoved(textCursor().position()); });
 }
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent *event)

@@ -79,10 +79,25 @@ void SpellMarks::recheckAll()
     m_slices.start();
 }
 
-void SpellMarks::contentsChanged(int from, int, int added)
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+}
+
+void SpellMarks::contentsChanged(int from, int removed, int added)
 {
     if (m_applying)
         return;
+    // A key typed or deleted at the end of a word: that word is being typed.
+    m_typedWordEnd = -1;
+    const int end = from + added;
+    if (added + removed >= 1 && added <= 1 && removed <= 1 && end > 0
+        && isWordChar(m_document->characterAt(end - 1)) && !isWordChar(m_document->characterAt(end)))
+        m_typedWordEnd = end;
     const QTextBlock first = m_document->findBlock(from);
     QTextBlock last = m_document->findBlock(from + added);
     if (!last.isValid())
@@ -101,7 +116,7 @@ void SpellMarks::contentsChanged(int from, int, int added)
     if (blocks <= AtOnceBlocks && chars <= AtOnceChars) {
         for (QTextBlock b = first; b.isValid(); b = b.next()) {
             QList<QTextLayout::FormatRange> marks;
-            check(b.text(), 0, marks, std::numeric_limits<qint64>::max());
+            check(b, 0, marks, std::numeric_limits<qint64>::max());
             apply(b, marks);
             if (b == last)
                 break;
@@ -112,14 +127,18 @@ void SpellMarks::contentsChanged(int from, int, int added)
     m_slices.start();
 }
 
-int SpellMarks::check(const QString &text, int offset, QList<QTextLayout::FormatRange> &marks,
+int SpellMarks::check(const QTextBlock &block, int offset, QList<QTextLayout::FormatRange> &marks,
                       qint64 deadlineNs) const
 {
+    const QString text = block.text();
+    const int typedWordEnd = m_typedWordEnd - block.position();
     const QList<SpellWords::Word> words = SpellWords::toCheck(QStringView(text).sliced(offset));
     int looked = 0;
     for (const SpellWords::Word &w : words) {
         if (++looked % WordsPerClockLook == 0 && nowNs() > deadlineNs)
             return offset + w.start;
+        if (offset + w.start + w.length == typedWordEnd)
+            continue;
         if (!m_checker->isCorrect(QStringView(text).sliced(offset + w.start, w.length)))
             marks.append({offset + w.start, w.length, m_mark});
     }
@@ -177,7 +196,7 @@ void SpellMarks::slice()
                 marks = std::exchange(m_partMarks, {});
             }
             m_partBlock = -1;
-            const int stopped = check(b.text(), offset, marks, deadline);
+            const int stopped = check(b, offset, marks, deadline);
             if (stopped >= 0) {
                 m_partBlock = b.blockNumber();
                 m_partOffset = stopped;
@@ -207,6 +226,24 @@ void SpellMarks::slice()
     m_scanFrom = m_document->characterCount();
     m_slices.stop();
     emit finished();
+}
+
+void SpellMarks::insertionPointMoved(int position)
+{
+    if (m_typedWordEnd < 0 || position == m_typedWordEnd)
+        return;
+    const QTextBlock block = m_document->findBlock(std::exchange(m_typedWordEnd, -1));
+    if (!block.isValid() || !isChecked(block))
+        return;
+    if (block.length() > AtOnceChars) {
+        setChecked(block, false);
+        m_scanFrom = std::min(m_scanFrom, block.position());
+        m_slices.start();
+        return;
+    }
+    QList<QTextLayout::FormatRange> marks;
+    check(block, 0, marks, std::numeric_limits<qint64>::max());
+    apply(block, marks);
 }
 
 std::optional<std::pair<int, int>> SpellMarks::misspeltAt(int position) const

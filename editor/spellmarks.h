@@ -7,6 +7,7 @@
 #include <optional>
 
 class SpellChecker;
+class QTextBlock;
 class QTextDocument;
 
 // Marks the misspelt words of a document with a red wavy underline. The
@@ -32,6 +33,11 @@ public:
     // or added.
     void recheckAll();
 
+    // Where the insertion point is now. The word being typed at the
+    // insertion point is not marked until it is left (by a space, a
+    // punctuation mark or a move), as in every word processor.
+    void insertionPointMoved(int position);
+
     // Whether paragraphs wait for the background to check them.
     bool busy() const { return m_slices.isActive(); }
 
@@ -48,12 +54,12 @@ private:
     // The marks of one paragraph's text from `offset` on, added to `marks`;
     // stops early (returning the offset to go on from) once the clock
     // passes the deadline, else returns -1.
-    int check(const QString &text, int offset, QList<QTextLayout::FormatRange> &marks, qint64 deadlineNs) const;
+    int check(const QTextBlock &block, int offset, QList<QTextLayout::FormatRange> &marks, qint64 deadlineNs) const;
     // The paragraph's marks, set; true when that changed them. The
     // layout then has to redraw them.
-    bool setMarks(const class QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
+    bool setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
     void redraw(int from, int to);
-    void apply(const class QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
+    void apply(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks);
 
     QTextDocument *m_document;
     std::unique_ptr<SpellChecker> m_checker;
@@ -66,5 +72,7 @@ private:
     int m_partOffset = 0;
     QList<QTextLayout::FormatRange> m_partMarks;
     double m_redrawNsPerChar;
+    // The end of the word being typed; -1 when none is.
+    int m_typedWordEnd = -1;
     bool m_applying = false;
 };

@@ -150,7 +150,10 @@ void TestSpelling::marksWhatIsMisspeltAsTyped()
 {
     RichTextBox *editor = open();
     QVERIFY(editor);
-    UserInput::type(editor, QStringLiteral("Teh Lord is my shepherd"));
+    // The word being typed is marked once it is left.
+    UserInput::type(editor, QStringLiteral("Teh"));
+    QCOMPARE(marks(editor), QStringList());
+    UserInput::type(editor, QStringLiteral(" Lord is my shepherd"));
     QCOMPARE(marks(editor), QStringList{"0:Teh"});
     // A mistake made later in the paragraph, and put right.
     UserInput::type(editor, QStringLiteral(", I shal not"));
@@ -161,6 +164,12 @@ void TestSpelling::marksWhatIsMisspeltAsTyped()
     UserInput::key(editor, Qt::Key_Left);
     UserInput::type(editor, QStringLiteral("l"));
     QCOMPARE(marks(editor), QStringList{"0:Teh"});
+    // Left by a move of the insertion point.
+    UserInput::key(editor, Qt::Key_End);
+    UserInput::type(editor, QStringLiteral(" wnat"));
+    QCOMPARE(marks(editor), QStringList{"0:Teh"});
+    UserInput::key(editor, Qt::Key_Home);
+    QCOMPARE(marks(editor), (QStringList{"0:Teh", "37:wnat"}));
 
     // The marks are not the document's: its formats have none, and the
     // undo steps are the typing's alone.
@@ -180,6 +189,7 @@ void TestSpelling::suggestionReplacesAsOneUndoStep()
     RichTextBox *editor = open();
     QVERIFY(editor);
     UserInput::type(editor, QStringLiteral("We recieve grace"));
+    UserInput::key(editor, Qt::Key_Home);
     QCOMPARE(marks(editor), QStringList{"3:recieve"});
     const QStringList entries = pickFromMenu(editor, 5, QStringLiteral("receive"));
     QVERIFY2(entries.indexOf("receive") == 0, qPrintable(entries.join(',')));
@@ -202,13 +212,13 @@ void TestSpelling::ignoreAndAddToDictionary()
     data.writeStartPages("http://start.example/\r\n");
     RichTextBox *editor = open(data.path());
     QVERIFY(editor);
-    UserInput::type(editor, QStringLiteral("Orvexa Selahx"));
+    UserInput::type(editor, QStringLiteral("Orvexa Selahx."));
     QCOMPARE(marks(editor), (QStringList{"0:Orvexa", "7:Selahx"}));
     pickFromMenu(editor, 2, QStringLiteral("Add to dictionary"));
     QTRY_COMPARE(marks(editor), QStringList{"7:Selahx"});
     pickFromMenu(editor, 9, QStringLiteral("Ignore"));
     QTRY_COMPARE(marks(editor), QStringList());
-    UserInput::type(editor, QStringLiteral(" Selahx"));
+    UserInput::type(editor, QStringLiteral(" Selahx."));
     QCOMPARE(marks(editor), QStringList());
 
     QFile words(data.path() + "/words.txt");
@@ -219,7 +229,7 @@ void TestSpelling::ignoreAndAddToDictionary()
     // only lasted the run.
     editor = open(data.path());
     QVERIFY(editor);
-    UserInput::type(editor, QStringLiteral("Orvexa Selahx"));
+    UserInput::type(editor, QStringLiteral("Orvexa Selahx."));
     QCOMPARE(marks(editor), QStringList{"7:Selahx"});
 }
 
