@@ -23,6 +23,7 @@
 #include "web/webpage.h"
 #include "web/webprofile.h"
 #include "web/webspelling.h"
+
 #include "controls/dialogs.h"
 #include "spelling/personalwords.h"
 
@@ -102,7 +103,8 @@ void EngineWebView::startEngine()
         m_view->addToDictionary = [this, personalWords](const QString &word) {
             QString why;
             if (!WebSpelling::addWord(m_profile, personalWords, word, &why))
-                Dialogs::message(window(), QStringLiteral("\"%1\" could not be added to the dictionary: %2.").arg(word, why),
+                Dialogs::message(window(),
+                                 QStringLiteral("\"%1\" could not be added to the dictionary: %2.").arg(word, why),
                                  QMessageBox::Warning);
         };
     m_page = new WebPage(m_profile, m_view);
