@@ -12,6 +12,7 @@
 #include "controls/focuskeeper.h"
 #include "controls/iconfile.h"
 #include "controls/label.h"
+#include "editor/editorkeys.h"
 #include "editor/formatting.h"
 #include "editor/printing.h"
 #include "editor/printservice.h"
@@ -22,6 +23,8 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
+#include "spelling/personalwords.h"
+#include "spelling/spellchecker.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
 
@@ -33,6 +36,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
@@ -144,6 +148,10 @@ void BrowserWindow::buildBehindSplash()
     };
     for (const auto &[name, key] : linkKeys)
         m_controls.require<Label>(name)->setShortcut(QKeySequence(key));
+    auto *editorKeys = new EditorKeys(m_controls, this);
+    connect(modes, &DisplayModes::modeChanged, editorKeys, [editorKeys](DisplayModes::Mode mode) {
+        editorKeys->setWordProcessorMode(mode == DisplayModes::Mode::WordProcessor);
+    });
     // Keys reach shown controls only: the editor takes them in word
     // processor mode (people switch in order to write), the web view in
     // browser mode.
@@ -241,9 +249,31 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
             StartupLog::mark("web engine");
             m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
             StartupLog::mark("address book");
+            // Reading the dictionary takes a moment: a turn of its own.
+            QTimer::singleShot(0, this, [this] {
+                startSpelling();
+                StartupLog::mark("spelling");
+            });
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::startSpelling()
+{
+    SpellChecker::Options options;
+    if (!m_options.spellingFolders.isEmpty())
+        options.folders = m_options.spellingFolders;
+    options.personalWords = PersonalWords::path(m_options.dataFolder);
+    QString why;
+    std::unique_ptr<SpellChecker> checker = SpellChecker::open(options, &why);
+    if (!checker) {
+        std::fprintf(stderr, "Orvexa's Christian Webbrowser: the word processor checks no spelling: %s\n",
+                     qPrintable(why));
+        std::fflush(stderr);
+        return;
+    }
+    m_controls.require<RichTextBox>("textbox")->setSpellChecker(std::move(checker));
 }
 
 void BrowserWindow::closeEvent(QCloseEvent *event)

@@ -36,6 +36,9 @@ struct BrowserOptions
     // the splash is up sooner; the window is then shown with
     // showBeforeTicks(). Off, the constructor builds the whole window.
     bool splashFirst = false;
+    // Where the word processor's spelling dictionaries are looked for;
+    // where Debian's hunspell-* packages put them when empty.
+    QStringList spellingFolders;
     // The page to open at the start in place of a start page of the list
     // (an address on the command line); none when empty.
     QUrl startAddress;
@@ -81,6 +84,9 @@ private:
     void buildBehindSplash();
     QWidget *makeSpecialControl(const ControlDesign &design, QWidget *parent);
     void logFirstPaint();
+    // The word processor's spell checker, once the splash is on screen:
+    // reading a dictionary takes a moment.
+    void startSpelling();
 
     BrowserOptions m_options;
     Controls m_controls;

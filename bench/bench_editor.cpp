@@ -8,14 +8,24 @@
 // with the median click is printed. Goal: bold, italic, underline and
 // strike on 5 MB under one second; printed, not asserted.
 //
+// Then spelling on 1 MB of pasted prose, checked and not (no dictionary):
+// how long the paste held the window, how long until the checking was
+// done, the longest the window was held meanwhile (the longest gap between
+// turns of the event loop), and the time a key press takes in the middle
+// of the checked document (median and longest of 100). Goals: checking
+// done within 2 s, no hold over 16 ms, a key press within 5 ms.
+//
 //   bench_editor [seconds per case, default 120]
+//   bench_editor --spelling                      the spelling cases alone
 //   bench_editor --case <megabytes> <button>     one case (used by the above)
+//   bench_editor --spell-case <on|off>           one spelling case
 #include "app/appsetup.h"
 #include "app/browserwindow.h"
 #include "controls/dialogs.h"
 #include "support/dialogresponder.h"
 #include "controls/webview.h"
 #include "editor/richtextbox.h"
+#include "editor/spellmarks.h"
 #include "support/manualscheduler.h"
 
 #include <QAbstractButton>
@@ -25,6 +35,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +150,102 @@ int runCase(int megabytes, const QString &buttonName)
     return 0;
 }
 
+int runSpellCase(bool on)
+{
+    ScopedDialogResponder answer([](const Dialogs::Request &) { return QString(); });
+    QTemporaryDir data, noDictionaries;
+    ManualTimerScheduler clock;
+    BrowserOptions options;
+    options.dataFolder = data.path();
+    options.scheduler = &clock;
+    options.makeWebView = [](QWidget *parent) { return new NoEngineView(parent); };
+    if (!on)
+        options.spellingFolders = {noDictionaries.path()};
+    BrowserWindow window(options);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    clock.advanceTo(5000); // past the splash
+    QTest::mouseClick(window.controls().widget(QStringLiteral("launch2")), Qt::LeftButton);
+    auto *editor = window.controls().get<RichTextBox>(QStringLiteral("textbox"));
+    if (on && !QTest::qWaitFor([editor] { return editor->spellMarks() != nullptr; }, 10000))
+        return 3;
+    QCoreApplication::processEvents();
+
+    QApplication::clipboard()->setText(prose(1000 * 1000));
+    editor->setFocus();
+    // A zero timer of our own turns once per turn of the event loop: the
+    // gaps between its turns are the times the window was held.
+    QElapsedTimer timer;
+    double lastTurn = 0, longestHold = 0;
+    int longHolds = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const double now = msSince(timer);
+        longestHold = std::max(longestHold, now - lastTurn);
+        longHolds += now - lastTurn > 16;
+        lastTurn = now;
+    });
+    timer.start();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    const double paste = msSince(timer);
+    lastTurn = paste;
+    turns.start();
+    // Without checking, the same time is watched for holds as with it.
+    double checked = 0;
+    while ((editor->spellMarks() && editor->spellMarks()->busy()) || msSince(timer) < paste + 2000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (checked == 0 && !(editor->spellMarks() && editor->spellMarks()->busy()))
+            checked = msSince(timer) - paste;
+    }
+    turns.stop();
+    int marked = 0;
+    for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
+        marked += int(b.layout()->formats().size());
+
+    // Keys typed in the middle of the document, each handled and painted.
+    QTextCursor middle(editor->document());
+    middle.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(middle);
+    QCoreApplication::processEvents();
+    QList<double> keys;
+    const QString typed = QStringLiteral("and the Lord sayeth unto them, go ye forth and writte ");
+    for (int i = 0; i < 100; ++i) {
+        const QChar c = typed.at(i % typed.size());
+        timer.restart();
+        QTest::keyClick(editor, c.toLatin1());
+        QCoreApplication::processEvents();
+        keys << msSince(timer);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("paste %.0f ms, checked %.0f ms after it (%d words marked), longest hold %.1f ms, "
+                "%d holds over 16 ms; key press median %.2f ms, 90%% %.2f ms, longest %.2f ms\n",
+                paste, on ? checked : 0.0, marked, longestHold, longHolds, keys[keys.size() / 2],
+                keys[keys.size() * 9 / 10], keys.last());
+    std::fflush(stdout);
+    return 0;
+}
+
+void runSpelling(int limit)
+{
+    std::printf("Spelling on 1 MB of pasted prose, one fresh window per case (stopped after %d s)\n", limit);
+    for (const bool on : {false, true}) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--spell-case"), on ? QStringLiteral("on") : QStringLiteral("off")});
+        const bool finished = child.waitForFinished(limit * 1000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        std::printf("checking %-3s %s\n", on ? "on" : "off",
+                    finished ? child.readAllStandardOutput().trimmed().constData()
+                             : qPrintable(QStringLiteral("did not finish: stopped after %1 s").arg(limit)));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -147,6 +255,12 @@ int main(int argc, char *argv[])
     setUpApplication();
     if (argc == 4 && QByteArray(argv[1]) == "--case")
         return runCase(QByteArray(argv[2]).toInt(), QString::fromLatin1(argv[3]));
+    if (argc == 3 && QByteArray(argv[1]) == "--spell-case")
+        return runSpellCase(QByteArray(argv[2]) == "on");
+    if (argc == 2 && QByteArray(argv[1]) == "--spelling") {
+        runSpelling(120);
+        return 0;
+    }
 
     const int limit = argc > 1 ? QByteArray(argv[1]).toInt() : 120;
     std::printf("Word processor, whole text selected, one click per fresh window (each case stopped after %d s)\n",
@@ -177,5 +291,6 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
         }
     }
+    runSpelling(limit);
     return 0;
 }

@@ -4,11 +4,14 @@
 #include "editor/documentheight.h"
 #include "editor/layoutlimit.h"
 #include "editor/pastedtext.h"
+#include "editor/spellmarks.h"
+#include "spelling/spellchecker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -45,6 +48,80 @@ void RichTextBox::setSelFontSize(int points)
 QString RichTextBox::text() const
 {
     return toPlainText();
+}
+
+void RichTextBox::setSpellChecker(std::unique_ptr<SpellChecker> checker)
+{
+    delete std::exchange(m_spellMarks, nullptr);
+    if (!checker)
+        return;
+    m_spellMarks = new SpellMarks(document(), std::move(checker), this);
+    connect(this, &QTextEdit::cursorPositionChanged, m_spellMarks,
+            [this] { m_spellMarks->insertionPointMoved(textCursor().position()); });
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    const auto word = m_spellMarks ? m_spellMarks->misspeltAt(cursorForPosition(event->pos()).position())
+                                   : std::nullopt;
+    if (word && !isReadOnly()) {
+        const auto [start, length] = *word;
+        const QString misspelt = toPlainText().mid(start, length);
+        SpellChecker *checker = m_spellMarks->checker();
+        QAction *first = menu->actions().value(0);
+        const QStringList suggestions = checker->suggestions(misspelt);
+        for (const QString &suggestion : suggestions) {
+            auto *action = new QAction(suggestion, menu.get());
+            connect(action, &QAction::triggered, this,
+                    [this, start, length, suggestion] { replaceWord(start, length, suggestion); });
+            menu->insertAction(first, action);
+        }
+        if (suggestions.isEmpty()) {
+            auto *none = new QAction(QStringLiteral("(No suggestions)"), menu.get());
+            none->setEnabled(false);
+            menu->insertAction(first, none);
+        }
+        menu->insertSeparator(first);
+        auto *ignore = new QAction(QStringLiteral("Ignore"), menu.get());
+        connect(ignore, &QAction::triggered, this, [this, misspelt] {
+            m_spellMarks->checker()->ignore(misspelt);
+            m_spellMarks->recheckAll();
+        });
+        menu->insertAction(first, ignore);
+        auto *add = new QAction(QStringLiteral("Add to dictionary"), menu.get());
+        connect(add, &QAction::triggered, this, [this, misspelt] {
+            QString why;
+            if (!m_spellMarks->checker()->addToDictionary(misspelt, &why))
+                Dialogs::message(window(),
+                                 QStringLiteral("\"%1\" is accepted until the program ends, but it could not be "
+                                                "kept: %2.").arg(misspelt, why),
+                                 QMessageBox::Warning);
+            m_spellMarks->recheckAll();
+        });
+        menu->insertAction(first, add);
+        menu->insertSeparator(first);
+    }
+    menu->exec(event->globalPos());
+}
+
+void RichTextBox::replaceWord(int start, int length, const QString &replacement)
+{
+    // The menu was open while nothing else could change the text; still,
+    // only a word that is there is replaced.
+    if (start + length > document()->characterCount())
+        return;
+    QTextCursor word(document());
+    word.setPosition(start + 1);
+    const QTextCharFormat format = word.charFormat();
+    guardedEdit(
+        [&] {
+            word.setPosition(start);
+            word.setPosition(start + length, QTextCursor::KeepAnchor);
+            word.insertText(replacement, format);
+            setTextCursor(word);
+        },
+        [start, &replacement] { return std::pair(start, start + int(replacement.size())); });
 }
 
 void RichTextBox::mergeFormatOnSelection(const QTextCharFormat &format)
@@ -156,6 +233,21 @@ bool deletes(QKeyEvent *event)
 }
 
 } // namespace
+
+bool RichTextBox::event(QEvent *event)
+{
+    // The window's style and print keys (editor/editorkeys.h) come first;
+    // Qt's editor would take Ctrl+U as "delete the line".
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+        for (const Qt::Key windowKey : {Qt::Key_B, Qt::Key_I, Qt::Key_U, Qt::Key_P})
+            if (key == QKeyCombination(Qt::ControlModifier, windowKey)) {
+                event->ignore();
+                return false;
+            }
+    }
+    return QTextEdit::event(event);
+}
 
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {

@@ -2,6 +2,10 @@
 
 #include <QTextEdit>
 #include <functional>
+#include <memory>
+
+class SpellChecker;
+class SpellMarks;
 
 // The rich text editor, with the members the window uses. The Sel* members
 // act on the selection, or on the insertion point when nothing is selected;
@@ -34,13 +38,21 @@ public:
     // The whole document as plain text, a line break between paragraphs.
     QString text() const;
 
+    // Spelling is checked as the user types from now on, and the context
+    // menu offers the checker's suggestions. Without a checker, nothing is
+    // marked.
+    void setSpellChecker(std::unique_ptr<SpellChecker> checker);
+    SpellMarks *spellMarks() const { return m_spellMarks; }
+
     // What the user is told when a change is refused.
     static const QString TooTallText;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void mergeFormatOnSelection(const QTextCharFormat &format);
@@ -54,4 +66,7 @@ private:
     // For guardedEdit: the range an edit that began at `start` changed, up
     // to where it left the cursor.
     std::function<std::pair<int, int>()> changedFrom(int start) const;
+    void replaceWord(int start, int length, const QString &replacement);
+
+    SpellMarks *m_spellMarks = nullptr;
 };

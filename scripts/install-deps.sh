@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
   libpsl-dev publicsuffix webext-ublock-origin-chromium
   dbus at-spi2-core python3-pyatspi
+  hunspell libhunspell-dev hunspell-en-us qt6-webengine-dev-tools
 )
 
 missing=()

@@ -25,6 +25,10 @@
 #include "web/pageview.h"
 #include "web/webpage.h"
 #include "web/webprofile.h"
+#include "web/webspelling.h"
+
+#include "controls/dialogs.h"
+#include "spelling/personalwords.h"
 
 namespace {
 // One notch of a mouse wheel.
@@ -92,6 +96,8 @@ void EngineWebView::startEngine()
     if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     m_profile = WebProfile::open(m_dataFolder, this);
+    const QString personalWords = m_dataFolder.isEmpty() ? QString() : PersonalWords::path(m_dataFolder);
+    WebSpelling::enable(m_profile, personalWords);
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     m_blocker = new Blocker(Blocker::listsFolder(), m_dataFolder, m_profile);
@@ -99,6 +105,14 @@ void EngineWebView::startEngine()
     m_view = new PageView(this);
     m_view->setObjectName(QStringLiteral("engine"));
     m_view->setBlocker(m_blocker);
+    if (!personalWords.isEmpty())
+        m_view->addToDictionary = [this, personalWords](const QString &word) {
+            QString why;
+            if (!WebSpelling::addWord(m_profile, personalWords, word, &why))
+                Dialogs::message(window(),
+                                 QStringLiteral("\"%1\" could not be added to the dictionary: %2.").arg(word, why),
+                                 QMessageBox::Warning);
+        };
     m_page = new WebPage(m_profile, m_view);
     m_page->setBlocker(m_blocker);
     m_view->setPage(m_page);

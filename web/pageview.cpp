@@ -4,6 +4,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QWebEngineContextMenuRequest>
+#include <algorithm>
 
 PageView::PageView(QWidget *parent) : QWebEngineView(parent) {}
 
@@ -17,6 +19,23 @@ QMenu *PageView::createContextMenu()
     for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
                               QWebEnginePage::ViewSource})
         menu->removeAction(pageAction(action));
+
+    // The engine's menu offers its suggestions for a misspelt word, then a
+    // line: the word can be added under them.
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    if (addToDictionary && request && request->isContentEditable() && !request->misspelledWord().isEmpty()) {
+        const QString word = request->misspelledWord();
+        const QList<QAction *> actions = menu->actions();
+        const auto line = std::find_if(actions.begin(), actions.end(), [](QAction *a) { return a->isSeparator(); });
+        auto *add = new QAction(QStringLiteral("Add to dictionary"), menu);
+        connect(add, &QAction::triggered, this, [this, word] { addToDictionary(word); });
+        if (line == actions.end()) {
+            menu->addSeparator();
+            menu->addAction(add);
+        } else {
+            menu->insertAction(*line, add);
+        }
+    }
 
     const QUrl url = page() ? page()->url() : QUrl();
     const QString host = url.host();

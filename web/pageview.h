@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWebEngineView>
+#include <functional>
 
 class Blocker;
 
@@ -15,8 +16,13 @@ public:
 
     // The menu the view shows for its page's last context menu request.
     // With a blocker it lets the user allow or block ads on the page's site.
+    // On a misspelt word in a field it offers the engine's suggestions and,
+    // where there is somewhere to keep it, "Add to dictionary".
     QMenu *createContextMenu();
     void setBlocker(Blocker *blocker);
+
+    // What "Add to dictionary" does with the word; no such entry when unset.
+    std::function<void(const QString &word)> addToDictionary;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -15,6 +15,7 @@ inline QStringList expectedInstalledFiles()
         "libexec/orvexa/liborvexa_core.so",
         "libexec/orvexa/orvexa",
         "libexec/orvexa/prepare-data",
+        "libexec/orvexa/qtwebengine_dictionaries/en-US.bdic",
         "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml",
         "share/doc/orvexa/copyright",
