@@ -304,8 +304,12 @@ void EngineWebView::removeTab(PageTab *tab)
     m_tabBar->setVisible(m_tabs.size() >= 2);
     m_stack->removeWidget(tab);
     tab->hide();
-    // Perhaps asked for from inside the tab's own signal.
-    tab->deleteLater();
+    // A dialog the page has up ends first: the page waits inside it. Later,
+    // as this may come from inside the tab's own signal.
+    tab->page->userNavigates([gone = QPointer<PageTab>(tab)] {
+        if (gone)
+            gone->deleteLater();
+    }, false);
 }
 
 void EngineWebView::load(PageTab *tab, const QUrl &url)

@@ -10,10 +10,14 @@
 #include "web/enginewebview.h"
 #include "web/webviewhost.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
@@ -24,6 +28,7 @@ private slots:
     void initTestCase();
     void linksOpenTabsBesideThePage();
     void keysOpenSwitchCloseAndReopen();
+    void closingATabEndsItsPageDialog();
 
 private:
     // A window with the real engine, showing `path` in its one tab.
@@ -41,6 +46,8 @@ void TestTabs::initTestCase()
     m_server.setPage("/links", PageServer::page("Links", "<a id='blank' href='/b' target='_blank' "
                                                          "style='font-size:40px'>new</a><br><a id='plain' "
                                                          "href='/c' style='font-size:40px'>plain</a>"));
+    m_server.setPage("/alert", PageServer::page("Alert", "<script>setTimeout(function () { alert('Hello'); }, 100)"
+                                                         "</script>"));
     for (const char *name : {"b", "c", "first", "second"})
         m_server.setPage(QStringLiteral("/%1").arg(name), PageServer::page(QByteArray(name).toUpper()));
 }
@@ -171,6 +178,37 @@ void TestTabs::keysOpenSwitchCloseAndReopen()
     // And the first page comes back too.
     UserInput::key(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("FIRST"), 30000);
+}
+
+void TestTabs::closingATabEndsItsPageDialog()
+{
+    TestWindow w(m_server.url("/first").toString().toUtf8() + "\r\n", 0,
+                 [](BrowserOptions &o) { o.makeWebView = {}; });
+    start(w, "FIRST");
+    // The page waits inside its dialog, in an event loop of the dialog's
+    // own: the click on its tab's close button comes from a timer there.
+    QPointer<QDialog> dialog;
+    bool clicked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(top); d && d->isVisible() && !clicked) {
+                dialog = d;
+                clicked = true;
+                UserInput::click(m_web->tabBar()->tabButton(1, QTabBar::RightSide));
+            }
+    });
+    poll.start(50);
+    UserInput::key(&w.window(), Qt::Key_T, Qt::ControlModifier);
+    UserInput::type(&w.window(), m_server.url("/alert").toString());
+    UserInput::key(&w.window(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(clicked, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->tabCount(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog || dialog->isHidden(), 30000);
+    QCOMPARE(title(0), QStringLiteral("FIRST"));
+    // The view goes on working.
+    m_web->Navigate(m_server.url("/second").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(title(0), QStringLiteral("SECOND"), 30000);
 }
 
 QTEST_MAIN(TestTabs)
