@@ -40,7 +40,7 @@ void HandedAddress::openWhenFree()
     }
     if (m_modes->mode() == DisplayModes::Mode::Splash)
         return; // its end changes the mode
-    m_web->Navigate(QString::fromUtf8(std::exchange(m_waiting, QUrl()).toEncoded()));
+    m_web->openTab(QString::fromUtf8(std::exchange(m_waiting, QUrl()).toEncoded()));
 }
 
 bool HandedAddress::eventFilter(QObject *watched, QEvent *event)

@@ -10,8 +10,8 @@ class WebView;
 class QWidget;
 
 // Opens what a second start of the program handed over: the window comes
-// to the front, and the address opens in the web view as Navigate opens
-// it. While the splash is up or a message box waits for the user, the
+// to the front, and the address opens in a new tab of the web view, as
+// Navigate opens it. While the splash is up or a message box waits for the user, the
 // address waits too, and opens when they are gone; a later one replaces it.
 class HandedAddress : public QObject
 {

@@ -25,6 +25,19 @@ public:
     // screen, so that starting the engine never holds back the splash.
     virtual void startEngine() = 0;
 
+    // Tabs, for a view that holds more than one page; the operations above
+    // act on the page shown. A view of one page opens an address in it.
+    virtual void openTab(const QString &address) { Navigate(address); }
+    // A new empty tab in front.
+    virtual void newTab() {}
+    // Closes the tab shown; the last one gives way to one on the home page.
+    virtual void closeTab() {}
+    virtual void reopenClosedTab() {}
+    // The tab `steps` on (back when negative), round the ends.
+    virtual void nextTab(int /*steps*/) {}
+    // The tab at `index` from 0 if there is one; -1: the last.
+    virtual void showTab(int /*index*/) {}
+
 signals:
     // The view made a widget of its own that takes its focus. Qt puts a new
     // widget at the end of the window's focus chain, and the view with it,
@@ -33,4 +46,7 @@ signals:
     // A page began or ended loading (finished, failed or stopped), so that
     // Esc can stop a load and otherwise stays with whoever has the focus.
     void loadingChanged(bool loading);
+    // Another tab came in front: its address, for the address box (empty
+    // for a new empty tab).
+    void addressShown(const QString &address);
 };

@@ -116,14 +116,25 @@ Downloads::Downloads(QWebEngineProfile *profile, QWebEnginePage *page, QWidget *
     : QObject(profile), m_page(page), m_window(window), m_ledger(ledger), m_notify(std::move(notify))
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &Downloads::onDownloadRequested);
+    m_page = nullptr;
+    setPage(page);
+    removeLeftovers();
+}
+
+void Downloads::setPage(QWebEnginePage *page)
+{
+    if (m_page)
+        disconnect(m_page, &QWebEnginePage::urlChanged, this, nullptr);
+    m_page = page;
     // Gone to another site: another page, whatever the old one does.
-    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+    const auto changed = [this] {
         if (m_refusedOrigin && *m_refusedOrigin != originOf(m_page)) {
             m_refusedOrigin.reset();
             m_told.clear();
         }
-    });
-    removeLeftovers();
+    };
+    changed();
+    connect(page, &QWebEnginePage::urlChanged, this, changed);
 }
 
 QString Downloads::downloadFolder()

@@ -41,6 +41,9 @@ public:
     Downloads(QWebEngineProfile *profile, QWebEnginePage *page, QWidget *window, const QString &ledger = QString(),
               Notify notify = {});
 
+    // The page shown now (another tab came in front).
+    void setPage(QWebEnginePage *page);
+
     // The user clicked or typed in the page: a download it starts now is
     // asked about.
     void userActs();

@@ -1,6 +1,11 @@
 #include "web/enginewebview.h"
 
+#include <QApplication>
+#include <QDataStream>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -21,12 +26,14 @@
 #include "web/hangwatch.h"
 #include "web/harmfulpage.h"
 #include "web/noticebar.h"
+#include "web/pagetab.h"
 #include "web/stoppedpage.h"
 #include "web/pageview.h"
 #include "web/webpage.h"
 #include "web/webprofile.h"
 #include "web/webspelling.h"
 
+#include "controls/addresses.h"
 #include "controls/dialogs.h"
 #include "spelling/personalwords.h"
 
@@ -40,12 +47,47 @@ QString siteOf(const QUrl &url)
 {
     return url.host().isEmpty() ? url.scheme() : url.host();
 }
+
+// Closed tabs kept for reopening.
+constexpr int MaxClosed = 20;
+// A tab's title is cut to this width; the whole is its tooltip.
+constexpr int TabTitleWidth = 200;
+
+bool isBlank(const QUrl &url)
+{
+    return url.isEmpty() || url == QUrl(QStringLiteral("about:blank"));
+}
 }
 
 EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent) : WebView(parent), m_dataFolder(dataFolder)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("tabs"));
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setTabsClosable(true);
+    m_tabBar->setMovable(true);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setElideMode(Qt::ElideRight);
+    // The keys go from tab to tab; the window's Tab order stays as designed.
+    m_tabBar->setFocusPolicy(Qt::NoFocus);
+    m_tabBar->hide();
+    m_tabBar->installEventFilter(this);
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < m_tabs.size())
+            showPage(m_tabs[index]);
+    });
+    connect(m_tabBar, &QTabBar::tabMoved, this, [this](int from, int to) { m_tabs.move(from, to); });
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (index >= 0 && index < m_tabs.size())
+            removeTab(m_tabs[index]);
+    });
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_tabBar);
+    layout->addWidget(m_stack);
     addKeys();
 }
 
@@ -56,7 +98,8 @@ EngineWebView::~EngineWebView()
     delete m_downloads;
     // The page goes back to its view, then goes before its profile.
     delete m_fullScreen;
-    delete m_view;
+    qDeleteAll(std::exchange(m_tabs, {}));
+    delete m_stack;
 }
 
 void EngineWebView::addKeys()
@@ -71,12 +114,12 @@ void EngineWebView::addKeys()
         }
     };
     onKeys({QKeySequence(Qt::Key_F3)}, [this] {
-        if (m_findBar)
-            m_findBar->findNext();
+        if (m_tab)
+            m_tab->findBar->findNext();
     });
     onKeys({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] {
-        if (m_findBar)
-            m_findBar->findPrevious();
+        if (m_tab)
+            m_tab->findBar->findPrevious();
     });
     // Ctrl+= is Ctrl+plus without Shift on most keyboards.
     onKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomBy(1); });
@@ -86,7 +129,7 @@ void EngineWebView::addKeys()
 
 void EngineWebView::startEngine()
 {
-    if (m_view)
+    if (m_tab)
         return;
     // The view draws through Qt Quick. With its software renderer the view
     // is an ordinary widget, so a repaint elsewhere in the window (the logo
@@ -102,77 +145,46 @@ void EngineWebView::startEngine()
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     m_blocker = new Blocker(Blocker::listsFolder(), m_dataFolder, m_profile);
     m_blocker->start(m_profile);
-    m_view = new PageView(this);
-    m_view->setObjectName(QStringLiteral("engine"));
-    m_view->setBlocker(m_blocker);
     if (!personalWords.isEmpty())
-        m_view->addToDictionary = [this, personalWords](const QString &word) {
+        m_addToDictionary = [this, personalWords](const QString &word) {
             QString why;
             if (!WebSpelling::addWord(m_profile, personalWords, word, &why))
                 Dialogs::message(window(),
                                  QStringLiteral("\"%1\" could not be added to the dictionary: %2.").arg(word, why),
                                  QMessageBox::Warning);
         };
-    m_page = new WebPage(m_profile, m_view);
-    m_page->setBlocker(m_blocker);
-    m_view->setPage(m_page);
+    PageTab *first = addTab(0);
     // Only the copy that owns the profile's folder keeps its list of partial
     // downloads there: another copy's start would remove the first's.
     const QString ledger = m_profile->isOffTheRecord()
         ? QString()
         : WebProfile::folder(m_dataFolder) + QStringLiteral("/downloads-under-way.txt");
-    m_downloads = new Downloads(m_profile, m_page, window(), ledger, [this](const QString &text) {
-        if (m_notice)
-            m_notice->say(text);
+    m_downloads = new Downloads(m_profile, first->page, window(), ledger, [this](const QString &text) {
+        if (m_tab)
+            m_tab->notice->say(text);
     });
-    layout()->addWidget(m_view);
-    setFocusProxy(m_view);
-    m_view->installEventFilter(this);
-    // After the view, so that the view's own widgets come first in the
-    // window's focus chain.
-    m_findBar = new FindBar(this);
-    m_findBar->setPage(m_page);
-    m_findBar->placeAlongBottom(rect());
-    m_notice = new NoticeBar(this);
-    connect(m_page, &QWebEnginePage::loadStarted, m_notice, &QWidget::hide);
-    m_hangWatch = new HangWatch(m_page, window());
-    m_stopped = new StoppedPage(this);
-    connect(m_page, &WebPage::stopped, m_stopped, &StoppedPage::showFor);
-    connect(m_page, &QWebEnginePage::loadStarted, m_stopped, &QWidget::hide);
-    connect(m_stopped, &StoppedPage::reloadRequested, this, &EngineWebView::Refresh);
-    m_harmful = new HarmfulPage(this);
-    connect(m_page, &QWebEnginePage::loadStarted, m_harmful, &QWidget::hide);
+    showPage(first);
     // Shown once the engine has put its error page in the history, so that
     // Back leads to the page before.
-    connect(m_blocker, &Blocker::harmfulPageBlocked, this, [this](const QUrl &url) { m_harmfulUrl = url; });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
-        if (m_harmfulUrl.isEmpty())
-            return;
-        m_harmful->showFor(std::exchange(m_harmfulUrl, QUrl()), m_page->history()->canGoBack());
+    connect(m_blocker, &Blocker::harmfulPageBlocked, this, [this](const QUrl &url) {
+        PageTab *blocked = m_tab;
+        for (PageTab *tab : std::as_const(m_tabs))
+            if (tab->loading == url || tab->page->requestedUrl() == url)
+                blocked = tab;
+        if (blocked)
+            blocked->harmfulUrl = url;
     });
-    connect(m_harmful, &HarmfulPage::backRequested, this, &EngineWebView::GoBack);
-
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { setLoading(true); });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { setLoading(m_page->isLoading()); });
-    // The site's zoom as soon as a load to it starts, and again where the
-    // address changes without one (a redirect, a history step).
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            applySiteZoom(info.url());
-    });
-    connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebView::applySiteZoom);
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this, &EngineWebView::onFullScreenRequested);
 
     // A page asked for before the lists are read waits for them.
     const auto loadPending = [this] {
-        if (!m_pending)
+        if (!m_pending || !m_tab)
             return;
         const QUrl url = *std::exchange(m_pending, std::nullopt);
         // Asked for while the page was there: the user's, as any other.
         if (std::exchange(m_pendingFromUser, false))
             byUser([url](QWebEnginePage *page) { page->load(url); });
         else
-            m_page->load(url);
+            m_tab->page->load(url);
     };
     if (m_blocker->isReady())
         loadPending();
@@ -180,14 +192,240 @@ void EngineWebView::startEngine()
         connect(m_blocker, &Blocker::ready, this, loadPending);
 }
 
+PageTab *EngineWebView::addTab(int index)
+{
+    auto *view = new PageView;
+    view->setObjectName(QStringLiteral("engine"));
+    view->setBlocker(m_blocker);
+    view->addToDictionary = m_addToDictionary;
+    auto *page = new WebPage(m_profile, view);
+    page->setBlocker(m_blocker);
+    page->openInNewTab = [this](const QUrl &url, bool background) { openFromPage(url, background); };
+    view->setPage(page);
+    auto *tab = new PageTab(page, view, window());
+    view->installEventFilter(this);
+
+    connect(tab->stopped, &StoppedPage::reloadRequested, this, &EngineWebView::Refresh);
+    connect(tab->harmful, &HarmfulPage::backRequested, this, &EngineWebView::GoBack);
+    connect(page, &QWebEnginePage::loadFinished, this, [tab] {
+        if (!tab->harmfulUrl.isEmpty())
+            tab->harmful->showFor(std::exchange(tab->harmfulUrl, QUrl()), tab->page->history()->canGoBack());
+    });
+    connect(page, &QWebEnginePage::loadStarted, this, [this, tab] {
+        if (tab == m_tab)
+            setLoading(true);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this, tab] {
+        if (tab == m_tab)
+            setLoading(tab->page->isLoading());
+    });
+    // The site's zoom as soon as a load to it starts, and again where the
+    // address changes without one (a redirect, a history step).
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, tab](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            tab->loading = info.url();
+            applySiteZoom(tab->page, info.url());
+        }
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this, tab](const QUrl &url) { applySiteZoom(tab->page, url); });
+    connect(page, &QWebEnginePage::fullScreenRequested, this,
+            [this, tab](QWebEngineFullScreenRequest request) { onFullScreenRequested(tab, std::move(request)); });
+    const auto title = [this, tab] {
+        const qsizetype at = m_tabs.indexOf(tab);
+        if (at < 0)
+            return;
+        QString text = tab->page->title();
+        if (text.isEmpty())
+            text = isBlank(tab->page->url()) ? QStringLiteral("New tab") : tab->page->url().toString();
+        m_tabBar->setTabText(int(at), m_tabBar->fontMetrics().elidedText(text, Qt::ElideRight, TabTitleWidth));
+        m_tabBar->setTabToolTip(int(at), text);
+    };
+    connect(page, &QWebEnginePage::titleChanged, this, title);
+    connect(page, &QWebEnginePage::urlChanged, this, title);
+    connect(page, &QWebEnginePage::iconChanged, this, [this, tab](const QIcon &icon) {
+        const qsizetype at = m_tabs.indexOf(tab);
+        if (at >= 0)
+            m_tabBar->setTabIcon(int(at), icon);
+    });
+
+    index = qBound(0, index, int(m_tabs.size()));
+    m_tabs.insert(index, tab);
+    m_stack->addWidget(tab);
+    m_tabBar->insertTab(index, QStringLiteral("New tab"));
+    m_tabBar->setVisible(m_tabs.size() >= 2);
+    // The new view is last in the window's focus chain.
+    QTimer::singleShot(0, this, &WebView::focusChainChanged);
+    return tab;
+}
+
+void EngineWebView::showPage(PageTab *tab)
+{
+    if (tab == m_tab)
+        return;
+    const bool another = m_tab != nullptr;
+    const bool focused = another && isAncestorOf(QApplication::focusWidget());
+    m_tab = tab;
+    m_opened = 0;
+    m_stack->setCurrentWidget(tab);
+    m_tabBar->setCurrentIndex(int(m_tabs.indexOf(tab)));
+    setFocusProxy(tab);
+    if (m_downloads)
+        m_downloads->setPage(tab->page);
+    if (focused)
+        tab->view->setFocus(Qt::TabFocusReason);
+    setLoading(tab->page->isLoading());
+    if (!another)
+        return;
+    const QUrl url = isBlank(tab->page->url()) ? tab->asked : tab->page->url();
+    emit addressShown(isBlank(url) ? QString() : url.toString());
+}
+
+void EngineWebView::removeTab(PageTab *tab)
+{
+    if (tab == m_fullScreenTab)
+        leaveFullScreen();
+    QWebEngineHistory *history = tab->page->history();
+    if (history->count() > 0 && !isBlank(history->currentItem().url())) {
+        QByteArray kept;
+        QDataStream out(&kept, QIODevice::WriteOnly);
+        out << *history;
+        m_closed.append(kept);
+        while (m_closed.size() > MaxClosed)
+            m_closed.removeFirst();
+    }
+    // Never an empty view: the last tab gives way to one on the home page.
+    if (m_tabs.size() == 1)
+        load(addTab(1), urlFromAddress(Addresses::Home));
+    const int at = int(m_tabs.indexOf(tab));
+    if (tab == m_tab)
+        showPage(m_tabs.value(at + 1, m_tabs.value(at - 1)));
+    m_tabs.removeAt(at);
+    m_tabBar->removeTab(at);
+    m_tabBar->setVisible(m_tabs.size() >= 2);
+    m_stack->removeWidget(tab);
+    tab->hide();
+    // A dialog the page has up ends first: the page waits inside it. Later,
+    // as this may come from inside the tab's own signal.
+    tab->page->userNavigates([gone = QPointer<PageTab>(tab)] {
+        if (gone)
+            gone->deleteLater();
+    }, false);
+}
+
+void EngineWebView::load(PageTab *tab, const QUrl &url)
+{
+    tab->asked = url;
+    tab->page->load(url);
+}
+
+int EngineWebView::besideIndex()
+{
+    return int(m_tabs.indexOf(m_tab)) + 1 + m_opened++;
+}
+
+void EngineWebView::openFromPage(const QUrl &url, bool background)
+{
+    if (!m_tab)
+        return;
+    PageTab *tab = addTab(besideIndex());
+    load(tab, url);
+    if (!background)
+        showPage(tab);
+}
+
+void EngineWebView::openTab(const QString &address)
+{
+    // Until the lists are read there is only the page to come.
+    if (!canLoad()) {
+        Navigate(address);
+        return;
+    }
+    PageTab *tab = addTab(int(m_tabs.size()));
+    tab->asked = urlFromAddress(address);
+    showPage(tab);
+    Navigate(address);
+}
+
+void EngineWebView::newTab()
+{
+    if (!m_tab)
+        return;
+    showPage(addTab(int(m_tabs.size())));
+}
+
+void EngineWebView::closeTab()
+{
+    if (m_tab)
+        removeTab(m_tab);
+}
+
+void EngineWebView::reopenClosedTab()
+{
+    if (!m_tab || m_closed.isEmpty())
+        return;
+    PageTab *tab = addTab(besideIndex());
+    QDataStream in(m_closed.takeLast());
+    in >> *tab->page->history();
+    showPage(tab);
+}
+
+void EngineWebView::nextTab(int steps)
+{
+    const int count = int(m_tabs.size());
+    if (count < 2 || !m_tab)
+        return;
+    const int at = int(m_tabs.indexOf(m_tab));
+    showPage(m_tabs[((at + steps) % count + count) % count]);
+}
+
+void EngineWebView::showTab(int index)
+{
+    if (m_tabs.isEmpty())
+        return;
+    if (index < 0)
+        index = int(m_tabs.size()) - 1;
+    if (index < m_tabs.size())
+        showPage(m_tabs[index]);
+}
+
+int EngineWebView::currentTab() const
+{
+    return int(m_tabs.indexOf(m_tab));
+}
+
+QWebEngineView *EngineWebView::engineView(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index]->view : nullptr;
+}
+
+FindBar *EngineWebView::findBar() const
+{
+    return m_tab ? m_tab->findBar : nullptr;
+}
+
+NoticeBar *EngineWebView::noticeBar() const
+{
+    return m_tab ? m_tab->notice : nullptr;
+}
+
+StoppedPage *EngineWebView::stoppedPage() const
+{
+    return m_tab ? m_tab->stopped : nullptr;
+}
+
+HarmfulPage *EngineWebView::harmfulPage() const
+{
+    return m_tab ? m_tab->harmful : nullptr;
+}
+
 bool EngineWebView::canLoad() const
 {
-    return m_page && m_blocker->isReady();
+    return m_tab && m_blocker->isReady();
 }
 
 QWebEngineView *EngineWebView::engineView() const
 {
-    return m_view;
+    return m_tab ? m_tab->view : nullptr;
 }
 
 FullScreenWindow *EngineWebView::fullScreenWindow() const
@@ -201,16 +439,28 @@ bool EngineWebView::eventFilter(QObject *watched, QEvent *event)
     // is under way (and again after a crash, or when the page comes back
     // from full screen), and only then hands the focus on to it: report it
     // once that is done. Its wheel turns are watched for Ctrl+wheel.
-    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+    if (watched == m_tabBar) {
+        // A middle click closes the tab under it.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const int at = m_tabBar->tabAt(mouse->position().toPoint());
+            if (mouse->button() == Qt::MiddleButton && at >= 0 && at < m_tabs.size()) {
+                removeTab(m_tabs[at]);
+                return true;
+            }
+        }
+        return WebView::eventFilter(watched, event);
+    }
+    const bool inPage = qobject_cast<PageView *>(watched->parent()) != nullptr;
+    if (qobject_cast<PageView *>(watched) && event->type() == QEvent::ChildAdded) {
         if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
             child->installEventFilter(this);
         QTimer::singleShot(0, this, &WebView::focusChainChanged);
     }
     // A click or a key in the page lets it ask for one download.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && m_view
-        && watched->parent() == m_view && m_downloads)
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && inPage && m_downloads)
         m_downloads->userActs();
-    if (event->type() == QEvent::Wheel && m_view && watched->parent() == m_view) {
+    if (event->type() == QEvent::Wheel && inPage) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             // Zoomed in the browser's own steps and kept for the site,
@@ -233,60 +483,49 @@ void EngineWebView::byUser(std::function<void(QWebEnginePage *)> action, bool ne
     if (newPage && m_downloads)
         m_downloads->userLeaves();
     // The page may be gone by the time a page's dialog has ended.
-    const std::function<void()> act = [page = QPointer<QWebEnginePage>(m_page), action = std::move(action)] {
+    const std::function<void()> act = [page = QPointer<QWebEnginePage>(m_tab->page), action = std::move(action)] {
         if (page)
             action(page);
     };
     // Once it is carried out, the page is watched for an answer (never
     // while its dialog is up: the page waits on the user then); a page
     // stopped for not responding gets what the user asked for, again.
-    m_page->userNavigates([this, act, newPage, watch = QPointer<HangWatch>(m_hangWatch)] {
+    m_tab->page->userNavigates([act, newPage, watch = QPointer<HangWatch>(m_tab->hangWatch)] {
         act();
         if (watch)
             watch->watch(newPage ? act : std::function<void()>());
     }, newPage);
 }
 
-void EngineWebView::resizeEvent(QResizeEvent *event)
-{
-    WebView::resizeEvent(event);
-    if (m_findBar)
-        m_findBar->placeAlongBottom(rect());
-    if (m_notice)
-        m_notice->placeAlongTop(rect());
-    if (m_stopped)
-        m_stopped->setGeometry(rect());
-    if (m_harmful)
-        m_harmful->setGeometry(rect());
-}
-
 void EngineWebView::Navigate(const QString &address)
 {
     const QUrl url = urlFromAddress(address);
+    if (m_tab)
+        m_tab->asked = url;
     if (canLoad())
         byUser([url](QWebEnginePage *page) { page->load(url); });
     else {
         m_pending = url;
-        m_pendingFromUser = m_page != nullptr;
+        m_pendingFromUser = m_tab != nullptr;
     }
 }
 
 void EngineWebView::GoBack()
 {
-    if (m_page)
+    if (m_tab)
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Back); });
 }
 
 void EngineWebView::GoForward()
 {
-    if (m_page)
+    if (m_tab)
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Forward); });
 }
 
 void EngineWebView::Refresh()
 {
     // Also the page that stopped working: in a new render process.
-    if (m_page)
+    if (m_tab)
         byUser([](QWebEnginePage *page) { page->triggerAction(QWebEnginePage::Reload); });
 }
 
@@ -300,8 +539,8 @@ void EngineWebView::Stop()
 
 void EngineWebView::findInPage()
 {
-    if (m_findBar)
-        m_findBar->open();
+    if (m_tab)
+        m_tab->findBar->open();
 }
 
 void EngineWebView::setLoading(bool loading)
@@ -338,39 +577,40 @@ qreal EngineWebView::nextZoom(qreal current, int steps)
 
 void EngineWebView::zoomBy(int steps)
 {
-    if (!m_page)
+    if (!m_tab)
         return;
-    const qreal factor = nextZoom(m_page->zoomFactor(), steps);
-    m_page->setZoomFactor(factor);
-    m_siteZoom.insert(siteOf(m_page->url()), factor);
+    const qreal factor = nextZoom(m_tab->page->zoomFactor(), steps);
+    m_tab->page->setZoomFactor(factor);
+    m_siteZoom.insert(siteOf(m_tab->page->url()), factor);
 }
 
 void EngineWebView::resetZoom()
 {
-    if (!m_page)
+    if (!m_tab)
         return;
-    m_page->setZoomFactor(1.0);
-    m_siteZoom.remove(siteOf(m_page->url()));
+    m_tab->page->setZoomFactor(1.0);
+    m_siteZoom.remove(siteOf(m_tab->page->url()));
 }
 
-void EngineWebView::applySiteZoom(const QUrl &url)
+void EngineWebView::applySiteZoom(QWebEnginePage *page, const QUrl &url)
 {
     // The engine keeps the page's last zoom across sites: each site gets
     // its own back.
-    m_page->setZoomFactor(m_siteZoom.value(siteOf(url), 1.0));
+    page->setZoomFactor(m_siteZoom.value(siteOf(url), 1.0));
 }
 
-void EngineWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
+void EngineWebView::onFullScreenRequested(PageTab *tab, QWebEngineFullScreenRequest request)
 {
     if (request.toggleOn()) {
         if (m_fullScreen)
             return;
         request.accept();
-        m_fullScreen = new FullScreenWindow(m_page, m_view);
+        m_fullScreen = new FullScreenWindow(tab->page, tab->view);
+        m_fullScreenTab = tab;
         connect(m_fullScreen, &FullScreenWindow::leaveRequested, this,
-                [this] { m_page->triggerAction(QWebEnginePage::ExitFullScreen); });
+                [page = tab->page] { page->triggerAction(QWebEnginePage::ExitFullScreen); });
     } else {
-        if (!m_fullScreen)
+        if (!m_fullScreen || tab != m_fullScreenTab)
             return;
         request.accept();
         leaveFullScreen();
@@ -380,13 +620,16 @@ void EngineWebView::onFullScreenRequested(QWebEngineFullScreenRequest request)
 void EngineWebView::leaveFullScreen()
 {
     FullScreenWindow *window = m_fullScreen;
+    PageTab *tab = std::exchange(m_fullScreenTab, nullptr);
     m_fullScreen = nullptr;
+    if (!window)
+        return;
     window->giveBack();
     window->hide();
     // Asked for from inside the window's own key handling, perhaps.
     window->deleteLater();
-    if (isVisible())
-        m_view->setFocus();
+    if (isVisible() && tab == m_tab)
+        tab->view->setFocus();
 }
 
 QUrl EngineWebView::urlFromAddress(const QString &address)

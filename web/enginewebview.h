@@ -16,7 +16,10 @@ class HarmfulPage;
 class FullScreenWindow;
 class HangWatch;
 class StoppedPage;
+class PageTab;
 class PageView;
+class QStackedWidget;
+class QTabBar;
 class QWebEngineFullScreenRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -31,6 +34,9 @@ class WebPage;
 // find in page (Ctrl+F, F3), zoom kept per site for the run (Ctrl+plus,
 // Ctrl+minus, Ctrl+0, Ctrl+wheel), full screen when a page asks, and the
 // engine's context menu. Its keys act while the focus is inside the view.
+// It holds a set of pages, one shown at a time: while there are two or more
+// a tab strip takes the top of its area; the operations act on the page
+// shown.
 class EngineWebView : public WebView
 {
     Q_OBJECT
@@ -47,17 +53,30 @@ public:
     void Stop() override;
     void findInPage() override;
     void startEngine() override;
+    void openTab(const QString &address) override;
+    void newTab() override;
+    void closeTab() override;
+    void reopenClosedTab() override;
+    void nextTab(int steps) override;
+    void showTab(int index) override;
 
-    // The parts of the view, read by whoever inspects what it shows (the
+    // The strip of tabs, shown while there are two or more.
+    QTabBar *tabBar() const { return m_tabBar; }
+    int tabCount() const { return int(m_tabs.size()); }
+    int currentTab() const;
+    // The view of the page in the tab at `index`.
+    QWebEngineView *engineView(int index) const;
+
+    // The parts of the tab shown, read by whoever inspects what it shows (the
     // tests, which see the bars as the user does).
     QWebEngineView *engineView() const;
-    FindBar *findBar() const { return m_findBar; }
+    FindBar *findBar() const;
     // What the view says about its page without a box (a refused download).
-    NoticeBar *noticeBar() const { return m_notice; }
+    NoticeBar *noticeBar() const;
     // What the view shows over a page that stopped working.
-    StoppedPage *stoppedPage() const { return m_stopped; }
+    StoppedPage *stoppedPage() const;
     // What the view shows in place of a site known to spread harmful software.
-    HarmfulPage *harmfulPage() const { return m_harmful; }
+    HarmfulPage *harmfulPage() const;
     // The profile's blocker of adverts, trackers and harmful sites.
     Blocker *blocker() const { return m_blocker; }
     // The window showing the page on the whole screen, while there is one.
@@ -75,35 +94,45 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void byUser(std::function<void(QWebEnginePage *)> action, bool newPage = true);
     void addKeys();
     void zoomBy(int steps);
     void resetZoom();
-    void applySiteZoom(const QUrl &url);
+    void applySiteZoom(QWebEnginePage *page, const QUrl &url);
     void setLoading(bool loading);
     // Whether a page may be loaded now: not before the blocker's lists are
     // read.
     bool canLoad() const;
-    void onFullScreenRequested(QWebEngineFullScreenRequest request);
+    void onFullScreenRequested(PageTab *tab, QWebEngineFullScreenRequest request);
+    // A tab at `index` with a page of its own, not yet loading anything.
+    PageTab *addTab(int index);
+    void showPage(PageTab *tab);
+    void removeTab(PageTab *tab);
+    // Where a tab opened from the one shown goes: to its right, after the
+    // ones opened from it before.
+    int besideIndex();
+    // A tab opened from a page's link.
+    void openFromPage(const QUrl &url, bool background);
+    void load(PageTab *tab, const QUrl &url);
     void leaveFullScreen();
 
     QString m_dataFolder;
     QWebEngineProfile *m_profile = nullptr;
-    PageView *m_view = nullptr;
-    // Kept apart from the view, which lends it to the full-screen window.
-    WebPage *m_page = nullptr;
-    FindBar *m_findBar = nullptr;
-    QPointer<NoticeBar> m_notice;
-    StoppedPage *m_stopped = nullptr;
-    HarmfulPage *m_harmful = nullptr;
-    QUrl m_harmfulUrl; // blocked, its error page not yet shown
+    PageTab *m_tab = nullptr; // the tab shown
+    QList<PageTab *> m_tabs;  // in the strip's order
+    QTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    // The histories of the tabs closed last, the newest at the end.
+    QList<QByteArray> m_closed;
+    // Tabs opened from the one shown since it came in front.
+    int m_opened = 0;
+    std::function<void(const QString &)> m_addToDictionary;
     Blocker *m_blocker = nullptr;
-    HangWatch *m_hangWatch = nullptr;
     QPointer<Downloads> m_downloads;
     QPointer<FullScreenWindow> m_fullScreen;
+    PageTab *m_fullScreenTab = nullptr;
     std::optional<QUrl> m_pending;
     bool m_pendingFromUser = false;
     bool m_loading = false;

@@ -29,6 +29,22 @@ Navigation::Navigation(const Controls &controls, QWidget *window)
     // Finding is the page's: its key acts while the focus is in the view.
     command(m_web, {QKeySequence(Qt::CTRL | Qt::Key_F)}, &Navigation::findInPage);
 
+    keys({QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { newTab(); });
+    keys({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}, [this] { m_web->closeTab(); });
+    keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}, [this] { m_web->reopenClosedTab(); });
+    // Shift+Tab comes as Backtab.
+    keys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+         [this] { m_web->nextTab(1); });
+    keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+         [this] { m_web->nextTab(-1); });
+    for (int n = 1; n <= 8; ++n)
+        keys({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n))}, [this, n] { m_web->showTab(n - 1); });
+    keys({QKeySequence(Qt::CTRL | Qt::Key_9)}, [this] { m_web->showTab(-1); });
+    connect(m_web, &WebView::addressShown, this, [this](const QString &address) {
+        m_cboURL->setEditText(address);
+    });
+
     controls.onClick("comstop", this, &Navigation::comstop_Click);
     controls.onClick("cmdopen", this, &Navigation::cmdopen_Click);
     controls.onClick("go", this, &Navigation::go_Click);
@@ -56,6 +72,23 @@ QAction *Navigation::command(QWidget *keysOn, const QList<QKeySequence> &keys, v
     }
     m_commands << action;
     return action;
+}
+
+void Navigation::keys(const QList<QKeySequence> &keys, std::function<void()> action)
+{
+    auto *command = new QAction(this);
+    command->setShortcuts(keys);
+    command->setShortcutContext(Qt::WindowShortcut);
+    m_window->addAction(command);
+    connect(command, &QAction::triggered, this, std::move(action));
+    m_commands << command;
+}
+
+void Navigation::newTab()
+{
+    m_web->newTab();
+    m_cboURL->setEditText(QString());
+    m_cboURL->setFocus(Qt::ShortcutFocusReason);
 }
 
 void Navigation::setBrowserMode(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class ComboBox;
 class Controls;
@@ -19,6 +20,12 @@ class QWidget;
 // with its text selected), and Ctrl+F in the page. They act in browser mode
 // only, never while a modal box is up, and a key that the focus widget
 // takes as text (a page's field, the word processor) stays there.
+//
+// The tab keys of every browser act on the web view's tabs the same way:
+// Ctrl+T (a new tab, the address box empty and focused), Ctrl+W and
+// Ctrl+F4, Ctrl+Shift+T, Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and
+// Ctrl+PgUp, Ctrl+1 to Ctrl+8 and Ctrl+9 (the last). The address box shows
+// the address of the tab that comes in front.
 class Navigation : public QObject
 {
     Q_OBJECT
@@ -45,6 +52,9 @@ private:
     QAction *command(QWidget *keysOn, const QList<QKeySequence> &keys, void (Navigation::*handler)(),
                      QAbstractButton *button = nullptr);
     void focusAddress();
+    // A command of keys alone, on the window.
+    void keys(const QList<QKeySequence> &keys, std::function<void()> action);
+    void newTab();
     void findInPage();
 
     QWidget *m_window;

@@ -12,13 +12,9 @@ PageView::PageView(QWidget *parent) : QWebEngineView(parent) {}
 QMenu *PageView::createContextMenu()
 {
     QMenu *menu = createStandardContextMenu();
-    // There are no tabs: a link opened "in a new tab" would only do what
-    // "Open link in new window" does, load in this one view. The engine
-    // shows a page's source in a new tab, so here it would show nothing;
-    // in this view it would take the page's own place in the history.
-    for (const auto action : {QWebEnginePage::OpenLinkInNewTab, QWebEnginePage::OpenLinkInNewBackgroundTab,
-                              QWebEnginePage::ViewSource})
-        menu->removeAction(pageAction(action));
+    // The engine would show a page's source in a tab of its own making,
+    // which opens here as an ordinary address in place of the page.
+    menu->removeAction(pageAction(QWebEnginePage::ViewSource));
 
     // The engine's menu offers its suggestions for a misspelt word, then a
     // line: the word can be added under them.

@@ -6,8 +6,8 @@
 
 class Blocker;
 
-// A view of the engine's page with the engine's own context menu, less the
-// entries that have no place in a browser of one view.
+// A view of the engine's page with the engine's own context menu, less
+// showing the page's source.
 class PageView : public QWebEngineView
 {
     Q_OBJECT

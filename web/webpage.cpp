@@ -24,27 +24,29 @@ namespace {
 class NewWindowCatcher : public QWebEnginePage
 {
 public:
-    NewWindowCatcher(QWebEngineProfile *profile, QWebEnginePage *target, Blocker *blocker)
-        : QWebEnginePage(profile, target), m_target(target), m_blocker(blocker)
+    using Open = std::function<void(const QUrl &)>;
+    NewWindowCatcher(QWebEngineProfile *profile, QWebEnginePage *opener, Blocker *blocker, Open open)
+        : QWebEnginePage(profile, opener), m_opener(opener), m_blocker(blocker), m_open(std::move(open))
     {
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        if (m_target && !m_done) {
+        if (m_opener && !m_done) {
             m_done = true;
             // A pop-up that the lists name does not open at all.
-            if (!m_blocker || m_blocker->allowsPopup(m_target->url(), url))
-                m_target->load(url);
+            if (!m_blocker || m_blocker->allowsPopup(m_opener->url(), url))
+                m_open(url);
             deleteLater();
         }
         return false;
     }
 
 private:
-    QWebEnginePage *m_target;
+    QPointer<QWebEnginePage> m_opener;
     QPointer<Blocker> m_blocker;
+    Open m_open;
     bool m_done = false;
 };
 
@@ -74,9 +76,17 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
     });
 }
 
-QWebEnginePage *WebPage::createWindow(WebWindowType)
+QWebEnginePage *WebPage::createWindow(WebWindowType type)
 {
-    return new NewWindowCatcher(profile(), this, m_blocker);
+    // The engine hands the new window its address as a navigation: caught
+    // there, it goes to a tab of the view's own, or else into this page.
+    const bool background = type == WebBrowserBackgroundTab;
+    return new NewWindowCatcher(profile(), this, m_blocker, [this, background](const QUrl &url) {
+        if (openInNewTab)
+            openInNewTab(url, background);
+        else
+            load(url);
+    });
 }
 
 void WebPage::setBlocker(Blocker *blocker)

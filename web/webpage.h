@@ -10,8 +10,8 @@
 
 class Blocker;
 
-// The page of the one web view, doing for its users what a browser does by
-// itself: links that ask for a new window open here, pop-ups without a
+// A page of the web view, doing for its users what a browser does by
+// itself: links that ask for a new window open in a new tab, pop-ups without a
 // click stay blocked, logins are asked for, certificate errors and device
 // permissions are refused, and a crashed page is loaded again once; after
 // that, it says it stopped working and waits for the user.
@@ -31,6 +31,11 @@ public:
     // Hides the adverts of each page that the blocker names, and keeps its
     // pop-ups from opening.
     void setBlocker(Blocker *blocker);
+
+    // Where a link or a click's window.open that asks for a new window or
+    // tab goes (`background`: a middle or Ctrl+click); into this page when
+    // unset.
+    std::function<void(const QUrl &url, bool background)> openInNewTab;
 
     // The user asks for a page (an address, Back, Forward, Refresh) or
     // stops one: a dialog of this page that is up ends first, and the action

@@ -82,6 +82,45 @@ void WebViewHost::findInPage()
         m_engine->findInPage();
 }
 
+void WebViewHost::openTab(const QString &address)
+{
+    // Before the engine there is only the page to come.
+    if (m_engine)
+        m_engine->openTab(address);
+    else
+        Navigate(address);
+}
+
+void WebViewHost::newTab()
+{
+    if (m_engine)
+        m_engine->newTab();
+}
+
+void WebViewHost::closeTab()
+{
+    if (m_engine)
+        m_engine->closeTab();
+}
+
+void WebViewHost::reopenClosedTab()
+{
+    if (m_engine)
+        m_engine->reopenClosedTab();
+}
+
+void WebViewHost::nextTab(int steps)
+{
+    if (m_engine)
+        m_engine->nextTab(steps);
+}
+
+void WebViewHost::showTab(int index)
+{
+    if (m_engine)
+        m_engine->showTab(index);
+}
+
 static void enablePageAccessibility()
 {
     // Qt WebEngine on Linux leaves a page's content out of the accessibility
@@ -115,6 +154,7 @@ void WebViewHost::startEngine()
     setFocusProxy(m_engine);
     connect(m_engine, &WebView::focusChainChanged, this, &WebView::focusChainChanged);
     connect(m_engine, &WebView::loadingChanged, this, &WebView::loadingChanged);
+    connect(m_engine, &WebView::addressShown, this, &WebView::addressShown);
     if (m_pending)
         m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
     m_engine->startEngine();

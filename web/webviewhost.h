@@ -25,6 +25,12 @@ public:
     void Stop() override;
     void findInPage() override;
     void startEngine() override;
+    void openTab(const QString &address) override;
+    void newTab() override;
+    void closeTab() override;
+    void reopenClosedTab() override;
+    void nextTab(int steps) override;
+    void showTab(int index) override;
 
     // The view on the engine; null before the module is loaded or without it.
     WebView *engine() const { return m_engine; }

@@ -181,7 +181,8 @@ void TestBlocking::popUpThatTheListsName()
     // not open; another one does.
     PageScript::clickElement(view, "ad");
     PageScript::clickElement(view, "ok");
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(m_web->tabCount(), 2);
     QCOMPARE(m_server.hits("/popunder/1"), 0);
 }
 

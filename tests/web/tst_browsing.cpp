@@ -247,6 +247,7 @@ void TestBrowsing::contextMenu_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("onLink");
+    QTest::newRow("open in new tab") << "Open link in new tab" << true;
     QTest::newRow("open in new window") << "Open link in new window" << true;
     QTest::newRow("copy link address") << "Copy link address" << true;
     QTest::newRow("save link") << "Save link" << true;
@@ -279,16 +280,17 @@ void TestBrowsing::contextMenu()
         if (action->text() == entry)
             chosen = action;
     }
-    // Entries that would need a tab or a second view are gone.
-    QVERIFY2(!entries.contains("Open link in new tab") && !entries.contains("View page source"),
-             qPrintable(entries.join(", ")));
+    // A page's source would take the page's place.
+    QVERIFY2(!entries.contains("View page source"), qPrintable(entries.join(", ")));
     QVERIFY2(chosen && chosen->isEnabled(), qPrintable(entries.join(", ")));
     UserInput::click(menu, menu->actionGeometry(chosen).center());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 30000);
 
-    if (entry == "Open link in new window") {
-        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("B"), 30000);
-        QVERIFY(view->history()->canGoBack());
+    if (entry.startsWith("Open link")) {
+        // In a tab of its own, in front; the page stays in its tab.
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->tabCount(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("B"), 30000);
+        QCOMPARE(view->title(), QStringLiteral("Links"));
     } else if (entry == "Copy link address") {
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), m_server.url("/b").toString(), 30000);
     } else {

@@ -75,8 +75,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void windowsAskedForOpenInTheView_data();
-    void windowsAskedForOpenInTheView();
+    void windowsAskedForOpenInANewTab_data();
+    void windowsAskedForOpenInANewTab();
     void popUpWithoutClickStaysBlocked();
     void downloadLandsComplete();
     void downloadNameStaysInTheDownloadFolder_data();
@@ -247,7 +247,7 @@ void TestWebPage::crashAndWaitForReload(QWebEngineView *view, const QString &pat
     QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
 }
 
-void TestWebPage::windowsAskedForOpenInTheView_data()
+void TestWebPage::windowsAskedForOpenInANewTab_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("title");
@@ -255,16 +255,16 @@ void TestWebPage::windowsAskedForOpenInTheView_data()
     QTest::newRow("window.open on a click") << "open" << "C";
 }
 
-void TestWebPage::windowsAskedForOpenInTheView()
+void TestWebPage::windowsAskedForOpenInANewTab()
 {
     QFETCH(QString, element);
     QFETCH(QString, title);
     QWebEngineView *view = load("/links", "Links");
     PageScript::clickElement(view, element);
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), title, 30000);
-    QVERIFY(view->history()->canGoBack());
-    m_web->GoBack();
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Links"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->tabCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), title, 30000);
+    QCOMPARE(view->title(), QStringLiteral("Links"));
+    QVERIFY(!view->history()->canGoBack());
 }
 
 void TestWebPage::popUpWithoutClickStaysBlocked()
