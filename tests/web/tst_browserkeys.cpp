@@ -261,7 +261,12 @@ void TestBrowserKeys::escClosesTheFindBarBeforeItStopsALoad()
     UserInput::key(view, Qt::Key_Escape);
     QVERIFY(web->findBar()->isHidden());
     QTest::qWait(300);
-    QCOMPARE(loading.size(), 1);
+    // Says what changed, should the load have ended by itself.
+    QStringList changes;
+    for (const QList<QVariant> &change : loading)
+        changes << change.value(0).toString();
+    QVERIFY2(loading.size() == 1, qPrintable(changes.join(", ") + " at " + view->url().toString()
+                                              + (view->page()->isLoading() ? ", loading" : ", not loading")));
     QVERIFY(view->page()->isLoading());
     // The next one stops the load.
     UserInput::key(view, Qt::Key_Escape);
