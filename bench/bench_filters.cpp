@@ -82,22 +82,13 @@ int main()
         std::printf("cannot read %s\n", qPrintable(corpusFile.fileName()));
         return 1;
     }
-    const std::unordered_map<std::string, RequestType> typeNames = {
-        {"script", RequestType::Script},         {"image", RequestType::Image},
-        {"stylesheet", RequestType::Stylesheet}, {"object", RequestType::Object},
-        {"xmlhttprequest", RequestType::XmlHttpRequest}, {"subdocument", RequestType::Subdocument},
-        {"media", RequestType::Media},           {"font", RequestType::Font},
-        {"websocket", RequestType::WebSocket},   {"ping", RequestType::Ping},
-        {"other", RequestType::Other},           {"document", RequestType::Document},
-        {"popup", RequestType::Popup}};
     std::vector<Case> cases;
     while (!corpusFile.atEnd()) {
         const QList<QByteArray> fields = corpusFile.readLine().trimmed().split('\t');
         if (fields.size() != 3)
             continue;
-        const auto type = typeNames.find(fields[0].toStdString());
-        if (type != typeNames.end())
-            cases.push_back({type->second, fields[1].toStdString(), fields[2].toStdString()});
+        if (const auto type = requestTypeNamed(std::string_view(fields[0].constData(), std::size_t(fields[0].size()))))
+            cases.push_back({*type, fields[1].toStdString(), fields[2].toStdString()});
     }
 
     int blocked = 0, allowedByException = 0;

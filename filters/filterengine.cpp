@@ -446,6 +446,28 @@ struct HashTable {
 
 } // namespace
 
+std::optional<RequestType> requestTypeNamed(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, RequestType> types = {
+        {"script", RequestType::Script},
+        {"image", RequestType::Image},
+        {"stylesheet", RequestType::Stylesheet},
+        {"object", RequestType::Object},
+        {"xmlhttprequest", RequestType::XmlHttpRequest},
+        {"xhr", RequestType::XmlHttpRequest},
+        {"subdocument", RequestType::Subdocument},
+        {"media", RequestType::Media},
+        {"font", RequestType::Font},
+        {"websocket", RequestType::WebSocket},
+        {"ping", RequestType::Ping},
+        {"other", RequestType::Other},
+        {"document", RequestType::Document},
+        {"popup", RequestType::Popup},
+    };
+    const auto t = types.find(name);
+    return t == types.end() ? std::nullopt : std::optional<RequestType>(t->second);
+}
+
 struct FilterEngine::Filter {
     // In the arena: the line as listed, its lower-case copy (the same place
     // when it has no capitals), and in that copy the pattern (or regex) and
@@ -686,24 +708,8 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         const bool negated = name.starts_with('~');
         const std::string bare = negated ? name.substr(1) : name;
 
-        static const std::unordered_map<std::string, RequestType> typeNames = {
-            {"script", RequestType::Script},
-            {"image", RequestType::Image},
-            {"stylesheet", RequestType::Stylesheet},
-            {"object", RequestType::Object},
-            {"xmlhttprequest", RequestType::XmlHttpRequest},
-            {"xhr", RequestType::XmlHttpRequest},
-            {"subdocument", RequestType::Subdocument},
-            {"media", RequestType::Media},
-            {"font", RequestType::Font},
-            {"websocket", RequestType::WebSocket},
-            {"ping", RequestType::Ping},
-            {"other", RequestType::Other},
-            {"document", RequestType::Document},
-            {"popup", RequestType::Popup},
-        };
-        if (const auto t = typeNames.find(bare); t != typeNames.end()) {
-            (negated ? negative : positive) |= std::uint32_t(t->second);
+        if (const auto t = requestTypeNamed(bare)) {
+            (negated ? negative : positive) |= std::uint32_t(*t);
             if (bare == "document" && !negated && f.exception)
                 f.pageFlags |= PageAllowed;
         } else if (bare == "third-party") {

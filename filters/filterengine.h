@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ enum class RequestType : std::uint16_t {
     Document = 1 << 11, // a page's own load
     Popup = 1 << 12,
 };
+
+// A type by its name in a filter's options ("script", "xhr", ...).
+std::optional<RequestType> requestTypeNamed(std::string_view name);
 
 // Page-level exceptions that a page URL can carry.
 enum PageException : std::uint8_t {
