@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 const QString Dialogs::AppTitle = QStringLiteral("Orvexa's Christian Webbrowser");
@@ -69,4 +71,18 @@ bool Dialogs::question(QWidget *parent, const QString &text, const QString &firs
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+bool Dialogs::print(QWidget *parent, QPrinter *printer, const QString &title)
+{
+    if (hasResponder())
+        return !respond(Request{Request::Print, title, printer->printerName(), QMessageBox::NoIcon, {}}).cancelled;
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void Dialogs::noPrinter(QWidget *parent)
+{
+    message(parent, QStringLiteral("Sorry, you do not have a printer installed."), QMessageBox::Warning);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+class QPrinter;
+
 // Every dialog of the program goes through here, so that tests can answer
 // them without a person: the program's own modal boxes here, and the
 // dialogs of other layers (a web page's), which ask the same responder.
@@ -20,7 +22,7 @@ public:
     {
         // Login and Page*: the web layer's dialogs (a site's login, a page's alert,
         // confirm, prompt and "leave this page?"), asked through the same seam.
-        enum Kind { Message, Input, SaveFile, Question, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
+        enum Kind { Message, Input, SaveFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -85,6 +87,12 @@ public:
     // first (the default), false for the second, Esc or closing it. A
     // responder chooses the second with a cancelled answer.
     static bool question(QWidget *parent, const QString &text, const QString &first, const QString &second);
+    // The system's print dialog for the printer, the default one chosen:
+    // true once the user chose to print. A responder prints with any answer
+    // but a cancelled one.
+    static bool print(QWidget *parent, QPrinter *printer, const QString &title);
+    // The warning of every print command when there is no printer.
+    static void noPrinter(QWidget *parent);
 
     static void setResponder(Responder responder);
     static Responder responder();

@@ -38,6 +38,16 @@ public:
     // The tab at `index` from 0 if there is one; -1: the last.
     virtual void showTab(int /*index*/) {}
 
+    // Printing the page shown: the system's print dialog, then the page as
+    // the engine lays it out for print; or the page as a PDF file the user
+    // picks.
+    virtual void printPage() {}
+    virtual void savePageAsPdf() {}
+
+    // What the address box says of the connection to the page shown.
+    enum class Security { None, Secure, NotSecure };
+    Q_ENUM(Security)
+
 signals:
     // The view made a widget of its own that takes its focus. Qt puts a new
     // widget at the end of the window's focus chain, and the view with it,
@@ -49,4 +59,8 @@ signals:
     // Another tab came in front: its address, for the address box (empty
     // for a new empty tab).
     void addressShown(const QString &address);
+    // The page shown is over HTTPS with a certificate the engine accepted
+    // (Secure), over plain HTTP (NotSecure), or neither (a local page, an
+    // error, none yet).
+    void securityShown(WebView::Security security);
 };

@@ -26,7 +26,6 @@ void Printing::Command4_Click()
             Dialogs::message(m_window, QStringLiteral("The document could not be printed: %1").arg(failure),
                              QMessageBox::Warning);
     } else {
-        Dialogs::message(m_window, QStringLiteral("Sorry, you do not have a printer installed."),
-                         QMessageBox::Warning);
+        Dialogs::noPrinter(m_window);
     }
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev libqt6sql6-sqlite libqt6webenginecore6-bin
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libjpeg62-turbo-dev libcups2-dev sqlite3 xvfb xauth xdotool
-  cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd
+  cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd tesseract-ocr tesseract-ocr-eng
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
   libpsl-dev publicsuffix webext-ublock-origin-chromium
   dbus at-spi2-core python3-pyatspi

@@ -26,6 +26,7 @@
 #include "web/hangwatch.h"
 #include "web/harmfulpage.h"
 #include "web/noticebar.h"
+#include "web/pageprinting.h"
 #include "web/pagetab.h"
 #include "web/stoppedpage.h"
 #include "web/pageview.h"
@@ -89,6 +90,10 @@ EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent) : WebVi
     layout->addWidget(m_tabBar);
     layout->addWidget(m_stack);
     addKeys();
+    m_printing = new PagePrinting(this, [this](const QString &text) {
+        if (m_tab)
+            m_tab->notice->say(text);
+    }, this);
 }
 
 EngineWebView::~EngineWebView()
@@ -228,6 +233,16 @@ PageTab *EngineWebView::addTab(int index)
         }
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this, tab](const QUrl &url) { applySiteZoom(tab->page, url); });
+    // The sign changes once a load has ended, and where the address changes
+    // without one (a step inside the page).
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this, tab](bool ok) { setSecurity(tab, securityOf(tab->page->url(), ok)); });
+    connect(page, &QWebEnginePage::urlChanged, this, [this, tab](const QUrl &url) {
+        if (!tab->page->isLoading())
+            setSecurity(tab, securityOf(url, true));
+    });
+    connect(view, &PageView::printAsked, this, [this, view] { m_printing->print(view); });
+    connect(view, &PageView::savePdfAsked, this, [this, view] { m_printing->saveAsPdf(view); });
     connect(page, &QWebEnginePage::fullScreenRequested, this,
             [this, tab](QWebEngineFullScreenRequest request) { onFullScreenRequested(tab, std::move(request)); });
     const auto title = [this, tab] {
@@ -274,6 +289,7 @@ void EngineWebView::showPage(PageTab *tab)
     if (focused)
         tab->view->setFocus(Qt::TabFocusReason);
     setLoading(tab->page->isLoading());
+    emit securityShown(tab->security);
     if (!another)
         return;
     const QUrl url = isBlank(tab->page->url()) ? tab->asked : tab->page->url();
@@ -310,6 +326,38 @@ void EngineWebView::removeTab(PageTab *tab)
         if (gone)
             gone->deleteLater();
     }, false);
+}
+
+WebView::Security EngineWebView::securityOf(const QUrl &url, bool loaded)
+{
+    if (!loaded)
+        return Security::None;
+    if (url.scheme() == QLatin1String("https"))
+        return Security::Secure;
+    if (url.scheme() == QLatin1String("http"))
+        return Security::NotSecure;
+    return Security::None;
+}
+
+void EngineWebView::setSecurity(PageTab *tab, Security security)
+{
+    if (tab->security == security)
+        return;
+    tab->security = security;
+    if (tab == m_tab)
+        emit securityShown(security);
+}
+
+void EngineWebView::printPage()
+{
+    if (m_tab)
+        m_printing->print(m_tab->view);
+}
+
+void EngineWebView::savePageAsPdf()
+{
+    if (m_tab)
+        m_printing->saveAsPdf(m_tab->view);
 }
 
 void EngineWebView::load(PageTab *tab, const QUrl &url)

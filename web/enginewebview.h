@@ -16,6 +16,7 @@ class HarmfulPage;
 class FullScreenWindow;
 class HangWatch;
 class StoppedPage;
+class PagePrinting;
 class PageTab;
 class PageView;
 class QStackedWidget;
@@ -59,6 +60,8 @@ public:
     void reopenClosedTab() override;
     void nextTab(int steps) override;
     void showTab(int index) override;
+    void printPage() override;
+    void savePageAsPdf() override;
 
     // The strip of tabs, shown while there are two or more.
     QTabBar *tabBar() const { return m_tabBar; }
@@ -91,6 +94,10 @@ public:
     // stands, one without as a web address, an empty or blank one as the
     // empty page.
     static QUrl urlFromAddress(const QString &address);
+    // What the address box says of a page at `url` whose load succeeded
+    // or failed (`loaded`). The engine refuses a certificate it does not
+    // accept, so an HTTPS page that loaded has one it accepted.
+    static Security securityOf(const QUrl &url, bool loaded);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,6 +124,7 @@ private:
     void openFromPage(const QUrl &url, bool background);
     void load(PageTab *tab, const QUrl &url);
     void leaveFullScreen();
+    void setSecurity(PageTab *tab, Security security);
 
     QString m_dataFolder;
     QWebEngineProfile *m_profile = nullptr;
@@ -130,6 +138,7 @@ private:
     int m_opened = 0;
     std::function<void(const QString &)> m_addToDictionary;
     Blocker *m_blocker = nullptr;
+    PagePrinting *m_printing = nullptr;
     QPointer<Downloads> m_downloads;
     QPointer<FullScreenWindow> m_fullScreen;
     PageTab *m_fullScreenTab = nullptr;

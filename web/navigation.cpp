@@ -5,6 +5,7 @@
 #include "controls/design.h"
 #include "controls/dialogs.h"
 #include "controls/webview.h"
+#include "web/securitysign.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -41,6 +42,11 @@ Navigation::Navigation(const Controls &controls, QWidget *window)
     for (int n = 1; n <= 8; ++n)
         keys({QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n))}, [this, n] { m_web->showTab(n - 1); });
     keys({QKeySequence(Qt::CTRL | Qt::Key_9)}, [this] { m_web->showTab(-1); });
+    // In word processor mode, where these keys are off, Ctrl+P prints the
+    // document.
+    keys({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { m_web->printPage(); });
+    auto *sign = new SecuritySign(m_cboURL->lineEdit());
+    connect(m_web, &WebView::securityShown, sign, &SecuritySign::show);
     connect(m_web, &WebView::addressShown, this, [this](const QString &address) {
         m_cboURL->setEditText(address);
     });

@@ -25,7 +25,8 @@ class QWidget;
 // Ctrl+T (a new tab, the address box empty and focused), Ctrl+W and
 // Ctrl+F4, Ctrl+Shift+T, Ctrl+Tab and Ctrl+PgDn, Ctrl+Shift+Tab and
 // Ctrl+PgUp, Ctrl+1 to Ctrl+8 and Ctrl+9 (the last). The address box shows
-// the address of the tab that comes in front.
+// the address of the tab that comes in front, and at its start whether the
+// connection to the page shown is secure. Ctrl+P prints the page shown.
 class Navigation : public QObject
 {
     Q_OBJECT

@@ -33,6 +33,16 @@ QMenu *PageView::createContextMenu()
         }
     }
 
+    // On the page itself, not on a link, a field or a picture.
+    if (request && request->linkUrl().isEmpty() && !request->isContentEditable()
+        && request->mediaType() == QWebEngineContextMenuRequest::MediaTypeNone) {
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Print..."), this, &PageView::printAsked)
+            ->setObjectName(QStringLiteral("printpage"));
+        menu->addAction(QStringLiteral("Save page as PDF..."), this, &PageView::savePdfAsked)
+            ->setObjectName(QStringLiteral("savepdf"));
+    }
+
     const QUrl url = page() ? page()->url() : QUrl();
     const QString host = url.host();
     if (m_blocker && !host.isEmpty() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {

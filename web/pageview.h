@@ -24,6 +24,11 @@ public:
     // What "Add to dictionary" does with the word; no such entry when unset.
     std::function<void(const QString &word)> addToDictionary;
 
+signals:
+    // The page's menu: "Print..." and "Save page as PDF...".
+    void printAsked();
+    void savePdfAsked();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -121,6 +121,18 @@ void WebViewHost::showTab(int index)
         m_engine->showTab(index);
 }
 
+void WebViewHost::printPage()
+{
+    if (m_engine)
+        m_engine->printPage();
+}
+
+void WebViewHost::savePageAsPdf()
+{
+    if (m_engine)
+        m_engine->savePageAsPdf();
+}
+
 static void enablePageAccessibility()
 {
     // Qt WebEngine on Linux leaves a page's content out of the accessibility
@@ -155,6 +167,7 @@ void WebViewHost::startEngine()
     connect(m_engine, &WebView::focusChainChanged, this, &WebView::focusChainChanged);
     connect(m_engine, &WebView::loadingChanged, this, &WebView::loadingChanged);
     connect(m_engine, &WebView::addressShown, this, &WebView::addressShown);
+    connect(m_engine, &WebView::securityShown, this, &WebView::securityShown);
     if (m_pending)
         m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
     m_engine->startEngine();

@@ -31,6 +31,8 @@ public:
     void reopenClosedTab() override;
     void nextTab(int steps) override;
     void showTab(int index) override;
+    void printPage() override;
+    void savePageAsPdf() override;
 
     // The view on the engine; null before the module is loaded or without it.
     WebView *engine() const { return m_engine; }

@@ -17,6 +17,7 @@ start)
   command -v lpadmin >/dev/null 2>&1 || skip "lpadmin is not installed"
   [ -e /usr/lib/cups/backend/cups-pdf ] || skip "the cups-pdf backend is not installed (printer-driver-cups-pdf)"
   command -v pdftotext >/dev/null 2>&1 || skip "pdftotext is not installed (poppler-utils)"
+  command -v tesseract >/dev/null 2>&1 || skip "tesseract is not installed (tesseract-ocr)"
   rm -f "$pidfile"
   if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
     [ "$(id -u)" -eq 0 ] || skip "no print scheduler runs and only root can start one"

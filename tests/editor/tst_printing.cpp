@@ -2,6 +2,7 @@
 // back with poppler's tools (pdftotext, pdfinfo, pdffonts).
 #include "controls/dialogs.h"
 #include "editor/richtextbox.h"
+#include "support/printqueue.h"
 #include "support/testsupport.h"
 #include "support/userinput.h"
 
@@ -11,35 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-}
-
-QDir pdfFolder() { return QDir(QDir::homePath() + "/PDF"); }
-
-QStringList pdfs()
-{
-    return pdfFolder().entryList({"*.pdf"}, QDir::Files, QDir::Name);
-}
-
-// cups-pdf writes the file before it is complete: wait for an empty queue.
-bool waitForQueue()
-{
-    for (int i = 0; i < 600; ++i) {
-        if (run("lpstat", {"-o"}).trimmed().isEmpty())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-} // namespace
+using namespace PrintQueue;
 
 class TestPrinting : public QObject
 {
@@ -58,13 +31,10 @@ private:
 void TestPrinting::initTestCase()
 {
     setUpTestApplication();
-    QFile state(qEnvironmentVariable("ORVEXA_CUPS_STATE"));
-    if (!state.open(QIODevice::ReadOnly))
-        QSKIP("the CUPS set-up did not run (editor_cups_start)");
-    const QString line = QString::fromLocal8Bit(state.readAll()).trimmed();
-    if (!line.startsWith("ok "))
-        QSKIP(qPrintable("CUPS is not available: " + line.mid(5)));
-    m_queue = line.mid(3);
+    QString skip;
+    m_queue = testQueue(&skip);
+    if (m_queue.isEmpty())
+        QSKIP(qPrintable(skip));
 }
 
 QStringList TestPrinting::printAndCollect(TestWindow &w, QList<Dialogs::Request> &requests)
@@ -75,13 +45,9 @@ QStringList TestPrinting::printAndCollect(TestWindow &w, QList<Dialogs::Request>
         return QString();
     });
     UserInput::click(w.widget("Command4"));
-    if (!waitForQueue())
+    if (!waitUntilEmpty())
         return {QStringLiteral("the queue did not empty")};
-    QStringList added;
-    for (const QString &f : pdfs())
-        if (!before.contains(f))
-            added << pdfFolder().filePath(f);
-    return added;
+    return added(before);
 }
 
 void TestPrinting::printsLongDocumentAsOneJob()
