@@ -1,6 +1,7 @@
 #include "web/securitysign.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,8 +49,9 @@ void SecuritySign::show(WebView::Security security)
     m_security = security;
     switch (security) {
     case WebView::Security::Secure: {
-        const int size = qMax(8, m_box->height() - 8);
-        setPixmap(padlock(size, devicePixelRatioF(), palette().color(QPalette::WindowText)));
+        setContentsMargins(0, 0, 0, 0);
+        const int size = qMax(10, m_box->height() - 4);
+        setPixmap(padlock(size, devicePixelRatioF(), QColor(0x3c, 0x40, 0x43)));
         setToolTip(QStringLiteral("The connection to this site is secure"));
         setAccessibleName(QStringLiteral("Secure"));
         break;
@@ -65,8 +67,10 @@ void SecuritySign::show(WebView::Security security)
         setFont(small);
         setText(QStringLiteral("Not secure"));
         QPalette grey = palette();
-        grey.setColor(QPalette::WindowText, palette().color(QPalette::Disabled, QPalette::WindowText));
+        grey.setColor(QPalette::WindowText, QColor(0x5f, 0x63, 0x68));
         setPalette(grey);
+        // Room for the line that sets it apart from the address.
+        setContentsMargins(0, 0, Gap + 1, 0);
         setToolTip(QStringLiteral("What is sent to and from this site can be read on the way"));
         setAccessibleName(QStringLiteral("Not secure"));
         break;
@@ -78,6 +82,16 @@ void SecuritySign::show(WebView::Security security)
     }
     setVisible(security != WebView::Security::None);
     place();
+}
+
+void SecuritySign::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (m_security != WebView::Security::NotSecure)
+        return;
+    QPainter painter(this);
+    painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+    painter.drawLine(width() - 1, 3, width() - 1, height() - 4);
 }
 
 bool SecuritySign::eventFilter(QObject *watched, QEvent *event)
