@@ -3,6 +3,7 @@
 // for, a harmful site not opened, SafeSearch as the server receives it, and
 // the per-site switch through the page's context menu, kept for a restart.
 #include "controls/dialogs.h"
+#include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
@@ -217,20 +218,9 @@ void TestBlocking::safeSearch()
 
 void TestBlocking::chooseFromContextMenu(QWebEngineView *view, const QString &entry)
 {
-    PageScript::clickWhenReady(view, PageScript::elementCentre(view, "text"), Qt::RightButton);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    QAction *chosen = nullptr;
     QStringList entries;
-    for (QAction *action : menu->actions()) {
-        entries << action->text();
-        if (action->text() == entry)
-            chosen = action;
-    }
-    QVERIFY2(chosen, qPrintable(entries.join(", ")));
-    UserInput::click(menu, menu->actionGeometry(chosen).center());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 30000);
+    QVERIFY2(EngineWindow::chooseFromMenu(view, PageScript::elementCentre(view, "text"), entry, &entries),
+             qPrintable(entries.join(", ")));
 }
 
 void TestBlocking::perSiteSwitch()

@@ -1,7 +1,7 @@
 // Printing the page shown and saving it as PDF, from the keys and the page's
 // menu in the shown window, to the real CUPS test queue (cups-pdf).
 #include "controls/dialogs.h"
-#include "support/pagescript.h"
+#include "support/enginewindow.h"
 #include "support/pageserver.h"
 #include "support/printqueue.h"
 #include "support/testsupport.h"
@@ -57,36 +57,15 @@ void TestPagePrinting::initTestCase()
 
 QWebEngineView *TestPagePrinting::start(TestWindow &w)
 {
-    w.endSplash();
-    [&] {
-        QVERIFY(w.showOnScreen());
-        QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebViewHost *>(w->web())->engine(), 30000);
-    }();
-    m_web = qobject_cast<EngineWebView *>(qobject_cast<WebViewHost *>(w->web())->engine());
-    [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(m_web->engineView(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Psalm 23"), 30000);
-    }();
-    return m_web->engineView();
+    m_web = EngineWindow::show(w, "Psalm 23");
+    return m_web ? m_web->engineView() : nullptr;
 }
 
 void TestPagePrinting::chooseFromMenu(QWebEngineView *view, const QString &entry)
 {
-    PageScript::clickWhenReady(view, QPoint(view->width() - 40, view->height() - 40), Qt::RightButton);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 30000);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    QAction *chosen = nullptr;
     QStringList entries;
-    for (QAction *action : menu->actions()) {
-        entries << action->text();
-        if (action->text() == entry)
-            chosen = action;
-    }
-    QVERIFY2(chosen, qPrintable(entries.join(", ")));
-    UserInput::click(menu, menu->actionGeometry(chosen).center());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 30000);
+    QVERIFY2(EngineWindow::chooseFromMenu(view, QPoint(view->width() - 40, view->height() - 40), entry, &entries),
+             qPrintable(entries.join(", ")));
 }
 
 void TestPagePrinting::ctrlPPrintsThePageShown()
@@ -96,6 +75,7 @@ void TestPagePrinting::ctrlPPrintsThePageShown()
     TestWindow w(m_server.url("/psalm").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
     QWebEngineView *psalm = start(w);
+    QVERIFY(psalm);
     // Another tab in front, then back to the psalm: the page shown prints.
     m_web->openTab(m_server.url("/other").toString());
     QTRY_COMPARE_WITH_TIMEOUT(m_web->tabCount(), 2, 30000);
@@ -143,6 +123,7 @@ void TestPagePrinting::menuSavesThePageAsPdf()
     TestWindow w(m_server.url("/psalm").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
     QWebEngineView *view = start(w);
+    QVERIFY(view);
     QTemporaryDir dir;
     QList<Dialogs::Request> asked;
     // Typed without ".pdf": the file gets it.
@@ -181,6 +162,7 @@ void TestPagePrinting::noPrinterWarns()
     TestWindow w(m_server.url("/psalm").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
     QWebEngineView *view = start(w);
+    QVERIFY(view);
     QList<Dialogs::Request> asked;
     ScopedDialogResponder answer([&](const Dialogs::Request &r) {
         asked << r;

@@ -1,6 +1,7 @@
 // What the window shows of the page in front, with the real engine in the
 // shown window: the progress line while it loads, the sign at the start of
 // the address box, and where a link under the mouse leads.
+#include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
@@ -27,7 +28,6 @@ private slots:
     void securityOfAPage();
 
 private:
-    EngineWebView *start(TestWindow &w, const QString &title);
     // The shown tab's own part of type T.
     template<typename T>
     T *part() const
@@ -48,27 +48,11 @@ void TestPageState::initTestCase()
     m_server.setSlowPage("/slow");
 }
 
-EngineWebView *TestPageState::start(TestWindow &w, const QString &title)
-{
-    w.endSplash();
-    [&] {
-        QVERIFY(w.showOnScreen());
-        QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebViewHost *>(w->web())->engine(), 30000);
-    }();
-    m_web = qobject_cast<EngineWebView *>(qobject_cast<WebViewHost *>(w->web())->engine());
-    [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(m_web->engineView(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), title, 30000);
-    }();
-    return m_web;
-}
-
 void TestPageState::signFollowsThePageShown()
 {
     TestWindow w(m_server.url("/plain").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "Plain");
+    QVERIFY((m_web = EngineWindow::show(w, "Plain")));
     auto *box = w.get<QComboBox>("cboURL");
     auto *sign = box->lineEdit()->findChild<SecuritySign *>("securitySign");
     QVERIFY(sign);
@@ -95,10 +79,11 @@ void TestPageState::lineShowsWhileAPageLoads()
 {
     TestWindow w(m_server.url("/plain").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "Plain");
+    QVERIFY((m_web = EngineWindow::show(w, "Plain")));
     auto *line = part<ProgressLine>();
     QVERIFY(line);
-    QVERIFY(!line->isVisible());
+    // The title may come before the load's end.
+    QTRY_VERIFY_WITH_TIMEOUT(!line->isVisible(), 30000);
 
     // A page the user asks for in the address box that never finishes.
     UserInput::key(&w.window(), Qt::Key_L, Qt::ControlModifier);
@@ -120,7 +105,7 @@ void TestPageState::boxShowsWhereALinkLeads()
 {
     TestWindow w(m_server.url("/plain").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "Plain");
+    QVERIFY((m_web = EngineWindow::show(w, "Plain")));
     QWebEngineView *view = m_web->engineView();
     auto *box = part<LinkBox>();
     QVERIFY(box);
