@@ -31,6 +31,9 @@ public:
     void reopenClosedTab() override;
     void nextTab(int steps) override;
     void showTab(int index) override;
+    void keepSession(const QString &path) override;
+    void endSession() override;
+    void restoreSession(const QByteArray &session, bool replace) override;
 
     // The view on the engine; null before the module is loaded or without it.
     WebView *engine() const { return m_engine; }
@@ -46,4 +49,7 @@ private:
     QLabel *m_failure = nullptr;
     bool m_started = false;
     std::optional<QString> m_pending;
+    // Asked for before the engine was there.
+    QString m_sessionPath;
+    std::optional<std::pair<QByteArray, bool>> m_pendingSession;
 };
