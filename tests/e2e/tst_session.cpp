@@ -99,6 +99,7 @@ void TestSession::killedThenOfferedBackThenExit()
     QCOMPARE(server.hits("/shown?b"), 1);
     QTest::qWait(6000); // past the splash
     window = QString::fromLatin1(visibleWindow(MainTitle));
+    xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "ctrl+Tab"});
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/shown?b"), 2, 60000);
     click(window, onWindow("cmdback"));
