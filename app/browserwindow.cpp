@@ -4,6 +4,7 @@
 #include "app/clockandlogo.h"
 #include "app/displaymodes.h"
 #include "app/handedaddress.h"
+#include "app/sessionrestore.h"
 #include "app/splash.h"
 #include "app/startpage.h"
 #include "app/startpagelist.h"
@@ -128,7 +129,12 @@ void BrowserWindow::buildBehindSplash()
     auto *modes = new DisplayModes(m_controls);
     connect(splash, &Splash::starting, modes, &DisplayModes::splashStarting);
     connect(splash, &Splash::ending, modes, &DisplayModes::splashEnding);
-    new ClockAndLogo(m_controls, m_options.quit);
+    m_session = new SessionRestore(m_controls, m_options.dataFolder, m_options.startAddress.isEmpty());
+    connect(splash, &Splash::welcomed, m_session, &SessionRestore::offer);
+    new ClockAndLogo(m_controls, [this] {
+        m_session->end();
+        m_options.quit();
+    });
     m_handed = new HandedAddress(m_controls, modes);
     auto *navigation = new Navigation(m_controls, this);
     connect(modes, &DisplayModes::modeChanged, navigation,
@@ -283,5 +289,7 @@ void BrowserWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (m_session)
+        m_session->end();
     QWidget::closeEvent(event);
 }

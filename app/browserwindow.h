@@ -10,6 +10,7 @@
 
 class AddressBook;
 class HandedAddress;
+class SessionRestore;
 class PrintService;
 class TimerScheduler;
 class WebView;
@@ -74,7 +75,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A normal close writes the address book's pending change first.
+    // A normal close writes the address book's pending change first, and
+    // ends the run as Exit does: its pages are not offered at the next start.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -93,6 +95,7 @@ private:
     WebView *m_web = nullptr;
     AddressBook *m_addressBook = nullptr;
     HandedAddress *m_handed = nullptr;
+    SessionRestore *m_session = nullptr;
     // Handed over before the window was built.
     std::optional<QUrl> m_handedEarly;
     std::unique_ptr<PrintService> m_ownPrintService;

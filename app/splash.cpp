@@ -22,6 +22,7 @@ void Splash::Timer7_Timer()
     // excepted until the box is closed.
     Dialogs::message(m_window, BrowserText::Welcome, QMessageBox::Information);
     m_timer7->setEnabled(false);
+    emit welcomed();
 }
 
 // Nothing paints before a handler returns, so the order in which these

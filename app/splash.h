@@ -20,6 +20,8 @@ signals:
     void starting();
     // The splash is about to show browser mode.
     void ending();
+    // The welcome box was answered.
+    void welcomed();
 
 private slots:
     void Timer7_Timer();

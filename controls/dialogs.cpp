@@ -57,14 +57,15 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
     return QFileDialog::getSaveFileName(parent, title, suggestedPath);
 }
 
-bool Dialogs::question(QWidget *parent, const QString &text, const QString &first, const QString &second)
+bool Dialogs::question(QWidget *parent, const QString &text, const QString &first, const QString &second,
+                       QMessageBox::Icon icon)
 {
     if (hasResponder()) {
-        Request request{Request::Question, AppTitle, text, QMessageBox::Warning, {}};
+        Request request{Request::Question, AppTitle, text, icon, {}};
         request.choices = {first, second};
         return !respond(request).cancelled;
     }
-    QMessageBox box(QMessageBox::Warning, AppTitle, text, QMessageBox::NoButton, parent);
+    QMessageBox box(icon, AppTitle, text, QMessageBox::NoButton, parent);
     QPushButton *yes = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton *no = box.addButton(second, QMessageBox::RejectRole);
     box.setDefaultButton(yes);

@@ -83,10 +83,11 @@ public:
     static QString input(QWidget *parent, const QString &prompt, const QString &title);
     // The standard save dialog: the chosen path, or the empty string on Cancel.
     static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
-    // A modal box with the text, a warning and two buttons: true for the
-    // first (the default), false for the second, Esc or closing it. A
-    // responder chooses the second with a cancelled answer.
-    static bool question(QWidget *parent, const QString &text, const QString &first, const QString &second);
+    // A modal box with the text, a warning (or the icon given) and two
+    // buttons: true for the first (the default), false for the second, Esc
+    // or closing it. A responder chooses the second with a cancelled answer.
+    static bool question(QWidget *parent, const QString &text, const QString &first, const QString &second,
+                         QMessageBox::Icon icon = QMessageBox::Warning);
     // The system's print dialog for the printer, the default one chosen:
     // true once the user chose to print. A responder prints with any answer
     // but a cancelled one.

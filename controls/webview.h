@@ -48,6 +48,17 @@ public:
     enum class Security { None, Secure, NotSecure };
     Q_ENUM(Security)
 
+    // The pages open again after a crash. From keepSession() on, the view
+    // keeps its open tabs in the file at `path`, a few seconds after each
+    // change; endSession() stops that and removes the file (the program
+    // ended as it should). A view that keeps nothing ignores these.
+    virtual void keepSession(const QString & /*path*/) {}
+    virtual void endSession() {}
+    // Opens the tabs of a session as the session file holds it (its bytes),
+    // each with its history, the one that was shown in front; they take the
+    // place of the tabs open when `replace` is set.
+    virtual void restoreSession(const QByteArray & /*session*/, bool /*replace*/) {}
+
 signals:
     // The view made a widget of its own that takes its focus. Qt puts a new
     // widget at the end of the window's focus chain, and the view with it,

@@ -30,6 +30,8 @@
 #include "web/pagetab.h"
 #include "web/stoppedpage.h"
 #include "web/pageview.h"
+#include "web/sessionkeeper.h"
+#include "web/tabfreezer.h"
 #include "web/webpage.h"
 #include "web/webprofile.h"
 #include "web/webspelling.h"
@@ -81,12 +83,16 @@ EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent) : WebVi
         if (index >= 0 && index < m_tabs.size())
             showPage(m_tabs[index]);
     });
-    connect(m_tabBar, &QTabBar::tabMoved, this, [this](int from, int to) { m_tabs.move(from, to); });
+    connect(m_tabBar, &QTabBar::tabMoved, this, [this](int from, int to) {
+        m_tabs.move(from, to);
+        sessionChanged();
+    });
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, [this](int index) {
         if (index >= 0 && index < m_tabs.size())
             removeTab(m_tabs[index]);
     });
     m_stack = new QStackedWidget(this);
+    m_freezer = new TabFreezer(this);
     layout->addWidget(m_tabBar);
     layout->addWidget(m_stack);
     addKeys();
@@ -182,6 +188,10 @@ void EngineWebView::startEngine()
 
     // A page asked for before the lists are read waits for them.
     const auto loadPending = [this] {
+        if (m_toRestore && m_tab) {
+            auto [session, replace] = *std::exchange(m_toRestore, std::nullopt);
+            openSession(std::move(session), replace);
+        }
         if (!m_pending || !m_tab)
             return;
         const QUrl url = *std::exchange(m_pending, std::nullopt);
@@ -257,6 +267,9 @@ PageTab *EngineWebView::addTab(int index)
     };
     connect(page, &QWebEnginePage::titleChanged, this, title);
     connect(page, &QWebEnginePage::urlChanged, this, title);
+    connect(page, &QWebEnginePage::titleChanged, this, &EngineWebView::sessionChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, &EngineWebView::sessionChanged);
+    connect(page, &QWebEnginePage::loadFinished, this, &EngineWebView::sessionChanged);
     connect(page, &QWebEnginePage::iconChanged, this, [this, tab](const QIcon &icon) {
         const qsizetype at = m_tabs.indexOf(tab);
         if (at >= 0)
@@ -268,6 +281,7 @@ PageTab *EngineWebView::addTab(int index)
     m_stack->addWidget(tab);
     m_tabBar->insertTab(index, QStringLiteral("New tab"));
     m_tabBar->setVisible(m_tabs.size() >= 2);
+    m_freezer->behind(page);
     // The new view is last in the window's focus chain.
     QTimer::singleShot(0, this, &WebView::focusChainChanged);
     return tab;
@@ -279,6 +293,10 @@ void EngineWebView::showPage(PageTab *tab)
         return;
     const bool another = m_tab != nullptr;
     const bool focused = another && isAncestorOf(QApplication::focusWidget());
+    if (another)
+        m_freezer->behind(m_tab->page);
+    m_freezer->inFront(tab->page);
+    openSaved(tab);
     m_tab = tab;
     m_opened = 0;
     m_stack->setCurrentWidget(tab);
@@ -290,25 +308,30 @@ void EngineWebView::showPage(PageTab *tab)
         tab->view->setFocus(Qt::TabFocusReason);
     setLoading(tab->page->isLoading());
     emit securityShown(tab->security);
+    sessionChanged();
     if (!another)
         return;
     const QUrl url = isBlank(tab->page->url()) ? tab->asked : tab->page->url();
     emit addressShown(isBlank(url) ? QString() : url.toString());
 }
 
-void EngineWebView::removeTab(PageTab *tab)
+void EngineWebView::removeTab(PageTab *tab, bool reopenable)
 {
     if (tab == m_fullScreenTab)
         leaveFullScreen();
     QWebEngineHistory *history = tab->page->history();
-    if (history->count() > 0 && !isBlank(history->currentItem().url())) {
+    // A restored tab never shown has its history still to come.
+    const QByteArray unopened = m_unopened.take(tab).history;
+    if (reopenable && !unopened.isEmpty()) {
+        m_closed.append(unopened);
+    } else if (reopenable && history->count() > 0 && !isBlank(history->currentItem().url())) {
         QByteArray kept;
         QDataStream out(&kept, QIODevice::WriteOnly);
         out << *history;
         m_closed.append(kept);
-        while (m_closed.size() > MaxClosed)
-            m_closed.removeFirst();
     }
+    while (m_closed.size() > MaxClosed)
+        m_closed.removeFirst();
     // Never an empty view: the last tab gives way to one on the home page.
     if (m_tabs.size() == 1)
         load(addTab(1), urlFromAddress(Addresses::Home));
@@ -320,6 +343,7 @@ void EngineWebView::removeTab(PageTab *tab)
     m_tabBar->setVisible(m_tabs.size() >= 2);
     m_stack->removeWidget(tab);
     tab->hide();
+    sessionChanged();
     // A dialog the page has up ends first: the page waits inside it. Later,
     // as this may come from inside the tab's own signal.
     tab->page->userNavigates([gone = QPointer<PageTab>(tab)] {
@@ -434,6 +458,122 @@ void EngineWebView::showTab(int index)
         index = int(m_tabs.size()) - 1;
     if (index < m_tabs.size())
         showPage(m_tabs[index]);
+}
+
+void EngineWebView::setFreezeDelay(std::chrono::milliseconds delay)
+{
+    m_freezer->setDelay(delay);
+}
+
+void EngineWebView::keepSession(const QString &path)
+{
+    if (m_keeper)
+        return;
+    m_keeper = new SessionKeeper(path, [this] { return session(); }, this);
+    m_keeper->changed();
+}
+
+void EngineWebView::endSession()
+{
+    if (m_keeper)
+        m_keeper->end();
+}
+
+void EngineWebView::restoreSession(const QByteArray &bytes, bool replace)
+{
+    QString why;
+    std::optional<SavedSession> session = SessionFile::decode(bytes, &why);
+    if (!session || session->tabs.isEmpty())
+        return;
+    // Its pages load only once the blocker's lists are read.
+    if (canLoad())
+        openSession(std::move(*session), replace);
+    else
+        m_toRestore = std::make_pair(std::move(*session), replace);
+}
+
+void EngineWebView::openSession(SavedSession session, bool replace)
+{
+    const QList<PageTab *> before = replace ? m_tabs : QList<PageTab *>();
+    if (replace)
+        m_pending.reset();
+    PageTab *front = nullptr;
+    for (qsizetype i = 0; i < session.tabs.size(); ++i) {
+        const SavedTab &saved = session.tabs[i];
+        PageTab *tab = addTab(int(m_tabs.size()));
+        tab->asked = saved.url;
+        m_unopened.insert(tab, saved);
+        const int at = int(m_tabs.indexOf(tab));
+        const QString text = saved.title.isEmpty() ? saved.url.toString() : saved.title;
+        m_tabBar->setTabText(at, m_tabBar->fontMetrics().elidedText(text, Qt::ElideRight, TabTitleWidth));
+        m_tabBar->setTabToolTip(at, text);
+        if (i == session.current || !front)
+            front = tab;
+    }
+    showPage(front);
+    for (PageTab *tab : before)
+        removeTab(tab, false);
+}
+
+void EngineWebView::openSaved(PageTab *tab)
+{
+    const auto found = m_unopened.constFind(tab);
+    if (found == m_unopened.cend())
+        return;
+    const SavedTab saved = *found;
+    m_unopened.erase(found);
+    if (!saved.history.isEmpty()) {
+        QDataStream in(saved.history);
+        in >> *tab->page->history();
+        if (tab->page->history()->count() > 0)
+            return;
+    }
+    // No history it could take: its address, as any other.
+    load(tab, saved.url);
+}
+
+std::optional<SavedTab> EngineWebView::savedTab(PageTab *tab) const
+{
+    if (const auto found = m_unopened.constFind(tab); found != m_unopened.cend())
+        return *found;
+    const QUrl url = isBlank(tab->page->url()) ? tab->asked : tab->page->url();
+    if (isBlank(url))
+        return std::nullopt;
+    SavedTab saved{url, tab->page->title(), {}};
+    QWebEngineHistory *history = tab->page->history();
+    if (history->count() > 0) {
+        QByteArray stream;
+        QDataStream out(&stream, QIODevice::WriteOnly);
+        out << *history;
+        // What was typed into the pages' forms stays out; a stream of an
+        // unknown form is not kept at all, and the tab opens its address.
+        saved.history = SessionFile::withoutFormText(stream).value_or(QByteArray());
+    }
+    return saved;
+}
+
+SavedSession EngineWebView::session() const
+{
+    SavedSession session;
+    if (m_toRestore && m_toRestore->second)
+        return m_toRestore->first;
+    for (PageTab *tab : m_tabs) {
+        const std::optional<SavedTab> saved = savedTab(tab);
+        if (!saved)
+            continue;
+        if (tab == m_tab)
+            session.current = int(session.tabs.size());
+        session.tabs.append(*saved);
+    }
+    if (m_toRestore)
+        session.tabs.append(m_toRestore->first.tabs);
+    return session;
+}
+
+void EngineWebView::sessionChanged()
+{
+    if (m_keeper)
+        m_keeper->changed();
 }
 
 int EngineWebView::currentTab() const

@@ -3,10 +3,12 @@
 #include "controls/webview.h"
 #include "web/downloads.h"
 #include "web/noticebar.h"
+#include "session/sessionfile.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -18,6 +20,8 @@ class HangWatch;
 class StoppedPage;
 class PagePrinting;
 class PageTab;
+class SessionKeeper;
+class TabFreezer;
 class PageView;
 class QStackedWidget;
 class QTabBar;
@@ -62,6 +66,16 @@ public:
     void showTab(int index) override;
     void printPage() override;
     void savePageAsPdf() override;
+    void keepSession(const QString &path) override;
+    void endSession() override;
+    void restoreSession(const QByteArray &session, bool replace) override;
+
+    // The open tabs as the session file keeps them.
+    SavedSession session() const;
+    // What keeps them while the browser runs; null before keepSession().
+    SessionKeeper *sessionKeeper() const { return m_keeper; }
+    // How long a tab is behind the others before its page is frozen.
+    void setFreezeDelay(std::chrono::milliseconds delay);
 
     // The strip of tabs, shown while there are two or more.
     QTabBar *tabBar() const { return m_tabBar; }
@@ -116,7 +130,8 @@ private:
     // A tab at `index` with a page of its own, not yet loading anything.
     PageTab *addTab(int index);
     void showPage(PageTab *tab);
-    void removeTab(PageTab *tab);
+    // `reopenable`: kept for Ctrl+Shift+T.
+    void removeTab(PageTab *tab, bool reopenable = true);
     // Where a tab opened from the one shown goes: to its right, after the
     // ones opened from it before.
     int besideIndex();
@@ -125,6 +140,12 @@ private:
     void load(PageTab *tab, const QUrl &url);
     void leaveFullScreen();
     void setSecurity(PageTab *tab, Security security);
+    // The tab's page as the session file keeps it; nothing for an empty tab.
+    std::optional<SavedTab> savedTab(PageTab *tab) const;
+    void openSession(SavedSession session, bool replace);
+    // A restored tab's page opens once the tab is first shown.
+    void openSaved(PageTab *tab);
+    void sessionChanged();
 
     QString m_dataFolder;
     QWebEngineProfile *m_profile = nullptr;
@@ -148,4 +169,11 @@ private:
     // The zoom the user chose per site (host), for this run.
     QHash<QString, qreal> m_siteZoom;
     int m_wheelDelta = 0;
+    SessionKeeper *m_keeper = nullptr;
+    // A session to restore once pages may load, and whether it replaces the
+    // tabs open then.
+    std::optional<std::pair<SavedSession, bool>> m_toRestore;
+    // Restored tabs not shown yet, with what their pages open.
+    QHash<PageTab *, SavedTab> m_unopened;
+    TabFreezer *m_freezer = nullptr;
 };

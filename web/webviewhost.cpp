@@ -133,6 +133,31 @@ void WebViewHost::savePageAsPdf()
         m_engine->savePageAsPdf();
 }
 
+void WebViewHost::keepSession(const QString &path)
+{
+    if (m_engine)
+        m_engine->keepSession(path);
+    else
+        m_sessionPath = path;
+}
+
+void WebViewHost::endSession()
+{
+    if (m_engine)
+        m_engine->endSession();
+    // Nothing was kept yet, so nothing is to be removed.
+    m_sessionPath.clear();
+    m_pendingSession.reset();
+}
+
+void WebViewHost::restoreSession(const QByteArray &session, bool replace)
+{
+    if (m_engine)
+        m_engine->restoreSession(session, replace);
+    else if (!m_started)
+        m_pendingSession = std::make_pair(session, replace);
+}
+
 static void enablePageAccessibility()
 {
     // Qt WebEngine on Linux leaves a page's content out of the accessibility
@@ -171,6 +196,10 @@ void WebViewHost::startEngine()
     if (m_pending)
         m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
     m_engine->startEngine();
+    if (m_pendingSession)
+        m_engine->restoreSession(m_pendingSession->first, m_pendingSession->second);
+    if (!m_sessionPath.isEmpty())
+        m_engine->keepSession(m_sessionPath);
     emit focusChainChanged();
 }
 

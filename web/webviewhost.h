@@ -33,6 +33,9 @@ public:
     void showTab(int index) override;
     void printPage() override;
     void savePageAsPdf() override;
+    void keepSession(const QString &path) override;
+    void endSession() override;
+    void restoreSession(const QByteArray &session, bool replace) override;
 
     // The view on the engine; null before the module is loaded or without it.
     WebView *engine() const { return m_engine; }
@@ -48,4 +51,7 @@ private:
     QLabel *m_failure = nullptr;
     bool m_started = false;
     std::optional<QString> m_pending;
+    // Asked for before the engine was there.
+    QString m_sessionPath;
+    std::optional<std::pair<QByteArray, bool>> m_pendingSession;
 };

@@ -23,9 +23,21 @@ public:
     void Stop() override { calls << QStringLiteral("Stop"); }
     void findInPage() override { calls << QStringLiteral("findInPage"); }
     void startEngine() override { engineStarted = true; } // never a real engine
+    // Kept apart from the operations: every start asks for them.
+    void keepSession(const QString &path) override { sessionPath = path; }
+    void endSession() override { sessionEnded = true; }
+    void restoreSession(const QByteArray &session, bool replace) override
+    {
+        restored = session;
+        restoreReplaces = replace;
+    }
 
     QStringList calls;
     bool engineStarted = false;
+    QString sessionPath;
+    bool sessionEnded = false;
+    QByteArray restored;
+    bool restoreReplaces = false;
 };
 
 // A data folder in a temporary directory, with the given start page list

@@ -1,0 +1,260 @@
+// Tabs of the same local page (from a server on 127.0.0.1) in the browser's
+// window with its web engine: the unique memory of the whole process tree
+// with 1, 10 and 20 tabs, the processor time at rest with 1 tab and with 10
+// (before and after the tabs behind are frozen), and the time from Ctrl+Tab
+// to the first paint of the tab that comes in front.
+#include "support/pageserver.h"
+#include "support/processtree.h"
+#include "support/testsupport.h"
+#include "support/userinput.h"
+#include "web/enginewebview.h"
+#include "web/webviewhost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// An ordinary article: text, a picture, a style sheet and a script that
+// updates a line once a second, as news sites do.
+QByteArray article()
+{
+    QByteArray body = "<h1>Morning prayer</h1><p id='clock'></p><img src='/picture.png' width=200 height=100>";
+    for (int i = 0; i < 60; ++i)
+        body += "<p>In the beginning was the Word, and the Word was with God, and the Word was God. "
+                "The same was in the beginning with God.</p>";
+    body += "<script>setInterval(function () { document.getElementById('clock').textContent = "
+            "new Date().toLocaleTimeString(); }, 1000);</script>";
+    return PageServer::page("Article", "<style>body { font: 16px serif; margin: 2em; }</style>" + body);
+}
+
+QList<qint64> tree()
+{
+    return QList<qint64>{qint64(getpid())} + ProcessTree::descendants(getpid());
+}
+
+// Unique memory (private pages) of the whole tree, in MiB.
+double uniqueMiB()
+{
+    qint64 kib = 0;
+    for (qint64 pid : tree()) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+                kib += line.simplified().split(' ').value(1).toLongLong();
+    }
+    return kib / 1024.0;
+}
+
+// Runs the event loop for a while (the server and the engine's signals live
+// on this thread).
+void spin(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Share of one core (%) the whole tree used at rest over `time`.
+double restingCpu(std::chrono::milliseconds time)
+{
+    const auto ticks = [] {
+        qint64 sum = 0;
+        for (qint64 pid : tree())
+            sum += ProcessTree::cpuTicks(pid);
+        return sum;
+    };
+    const qint64 before = ticks();
+    QElapsedTimer clock;
+    clock.start();
+    spin(time);
+    const double seconds = clock.elapsed() / 1000.0;
+    return 100.0 * (ticks() - before) / sysconf(_SC_CLK_TCK) / seconds;
+}
+
+bool allLoaded(EngineWebView *web, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000) {
+        bool loaded = web->tabCount() == count;
+        for (int i = 0; loaded && i < count; ++i)
+            loaded = web->engineView(i)->title() == QLatin1String("Article") && !web->engineView(i)->page()->isLoading();
+        if (loaded)
+            return true;
+        spin(100ms);
+    }
+    return false;
+}
+
+// Paints of a widget, timed.
+class PaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            ms = clock.nsecsElapsed() / 1e6;
+        }
+        return false;
+    }
+    QElapsedTimer clock;
+    bool painted = false;
+    double ms = -1;
+};
+
+// Ctrl+Tab to the window, as a user presses it; the time until the view of
+// the tab that comes in front first paints.
+double switchOnce(QWidget *window, EngineWebView *web)
+{
+    const int next = (web->currentTab() + 1) % web->tabCount();
+    QWidget *surface = web->engineView(next)->focusProxy();
+    if (!surface)
+        surface = web->engineView(next);
+    PaintWatch watch;
+    surface->installEventFilter(&watch);
+    watch.clock.start();
+    UserInput::key(window, Qt::Key_Tab, Qt::ControlModifier);
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.painted && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    surface->removeEventFilter(&watch);
+    return watch.ms;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    setUpTestApplication();
+    PageServer server;
+    if (!server.start())
+        return 1;
+    server.setPage("/article", article());
+    server.setPage("/picture.png", QByteArray(20000, 'x'));
+    const QString url = server.url("/article").toString();
+
+    TestWindow w(url.toUtf8() + "\r\n", 0, [](BrowserOptions &o) { o.makeWebView = {}; });
+    w.endSplash();
+    if (!w.showOnScreen())
+        return 1;
+    QWidget *window = &w.window();
+    window->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    EngineWebView *web = nullptr;
+    while (!(web = qobject_cast<EngineWebView *>(qobject_cast<WebViewHost *>(w->web())->engine()))
+           && waited.elapsed() < 60000)
+        spin(50ms);
+    if (!web || !allLoaded(web, 1)) {
+        std::fprintf(stderr, "bench_tabs: the page did not load\n");
+        return 1;
+    }
+    const std::chrono::milliseconds settle = 8s, rest = 15s;
+
+    struct Row
+    {
+        int tabs;
+        double mib;
+        double cpu;
+    };
+    std::vector<Row> rows;
+    const auto measure = [&](int tabs) {
+        spin(settle);
+        const double mib = uniqueMiB();
+        rows.push_back({tabs, mib, restingCpu(rest)});
+    };
+    const auto openUpTo = [&](int tabs) {
+        while (web->tabCount() < tabs)
+            web->openTab(url); // as a second start hands an address over
+        if (!allLoaded(web, tabs)) {
+            std::fprintf(stderr, "bench_tabs: the tabs did not load\n");
+            std::exit(1);
+        }
+    };
+
+    measure(1);
+    openUpTo(10);
+    measure(10);
+
+    // Ctrl+Tab round the ten tabs, all running.
+    std::vector<double> switches;
+    switchOnce(window, web); // warm-up
+    for (int i = 0; i < 40; ++i) {
+        const double ms = switchOnce(window, web);
+        if (ms >= 0)
+            switches.push_back(ms);
+        spin(150ms);
+    }
+
+    // The tabs behind frozen (after a second here rather than five
+    // minutes): at rest again, and Ctrl+Tab to a frozen tab.
+    web->setFreezeDelay(1s);
+    for (int i = 0; i < web->tabCount(); ++i) {
+        switchOnce(window, web);
+        spin(50ms);
+    }
+    spin(3s);
+    const double frozenMib = uniqueMiB();
+    const double frozenCpu = restingCpu(rest);
+    std::vector<double> frozenSwitches;
+    for (int i = 0; i < 10; ++i) {
+        spin(1500ms); // the one left behind freezes again
+        const double ms = switchOnce(window, web);
+        if (ms >= 0)
+            frozenSwitches.push_back(ms);
+    }
+    web->setFreezeDelay(5min);
+
+    openUpTo(20);
+    measure(20);
+
+    std::printf("Tabs of the same local page, whole process tree (unique memory: private pages from "
+                "/proc/PID/smaps_rollup; at rest: %% of one core over %lld s):\n",
+                qlonglong(rest.count() / 1000));
+    for (const Row &r : rows)
+        std::printf("  %2d tabs: %7.1f MiB unique, %5.2f %% at rest\n", r.tabs, r.mib, r.cpu);
+    std::printf("  10 tabs, 9 frozen: %7.1f MiB unique, %5.2f %% at rest\n", frozenMib, frozenCpu);
+    std::printf("Each tab more: %.1f MiB (10 tabs), %.1f MiB (20 tabs)\n", (rows[1].mib - rows[0].mib) / 9,
+                (rows[2].mib - rows[0].mib) / 19);
+    if (switches.empty()) {
+        std::printf("Ctrl+Tab: no paint seen\n");
+        return 1;
+    }
+    std::printf("Ctrl+Tab to the next tab's first paint (key delivered to the window, until the paint event of "
+                "the tab's render widget): median %.1f ms, 90th percentile %.1f ms over %zu switches\n",
+                percentile(switches, 0.5), percentile(switches, 0.9), switches.size());
+    if (!frozenSwitches.empty())
+        std::printf("Ctrl+Tab to a frozen tab: median %.1f ms over %zu switches\n", percentile(frozenSwitches, 0.5),
+                    frozenSwitches.size());
+    const double median = percentile(switches, 0.5);
+    // At rest: within a tenth of a per cent of one core of one tab.
+    const bool idle = frozenCpu <= rows[0].cpu + 0.1;
+    std::printf("Goals: Ctrl+Tab median <= 16 ms: %.1f %s; at rest, 10 tabs frozen behind as 1 tab (+0.1 %%): "
+                "%.2f vs %.2f %s\n",
+                median, median <= 16 ? "met" : "MISSED", frozenCpu, rows[0].cpu, idle ? "met" : "MISSED");
+    return 0;
+}
