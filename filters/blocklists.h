@@ -14,6 +14,10 @@
 
 #include <memory>
 
+namespace binaryio {
+class Bytes;
+}
+
 class BlockLists
 {
 public:
@@ -45,6 +49,8 @@ public:
     // damaged in any way.
     QByteArray writeIndex() const;
     bool readIndex(const QByteArray &data, QString *why);
+    // The same without a copy: the engines read the bytes in place.
+    bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why);
 
 private:
     struct Source;

@@ -331,18 +331,27 @@ void regexTokens(std::string_view re, std::vector<std::string_view> &out)
 
 // An open-addressing table from a hash to a run of filter numbers. Keys are
 // cut to 32 bits: a collision only adds candidates, which are checked anyway.
+// Its arrays are its own when built, or lie in an index file's bytes.
 struct HashTable {
     struct Slot {
         std::uint32_t key = 0;
         std::uint32_t at = 0; // in items: the run's length, then the run
     };
-    std::vector<Slot> buckets;
-    std::vector<std::uint32_t> items;
+    std::span<const Slot> buckets;
+    std::span<const std::uint32_t> items;
     std::uint32_t mask = 0;
     // One bit per key, eight times as many bits as keys: most lookups are
     // misses, and this answers them from the cache, not from the table.
-    std::vector<std::uint64_t> bits;
+    std::span<const std::uint64_t> bits;
     std::uint32_t bitMask = 0;
+
+    std::vector<Slot> ownBuckets;
+    std::vector<std::uint32_t> ownItems;
+    std::vector<std::uint64_t> ownBits;
+
+    HashTable() = default;
+    HashTable(const HashTable &) = delete;
+    HashTable &operator=(const HashTable &) = delete;
 
     static std::uint32_t cut(std::uint64_t hash)
     {
@@ -360,33 +369,37 @@ struct HashTable {
         std::size_t size = 16;
         while (size < distinct * 2)
             size *= 2;
-        buckets.assign(size, {});
-        buckets.shrink_to_fit();
+        std::vector<Slot> table(size);
         mask = std::uint32_t(size - 1);
-        items.clear();
-        items.reserve(pairs.size() + distinct);
+        std::vector<std::uint32_t> runs;
+        runs.reserve(pairs.size() + distinct);
         for (std::size_t i = 0; i < pairs.size();) {
             const auto key = std::uint32_t(pairs[i].first);
             std::uint32_t s = key & mask;
-            while (buckets[s].key)
+            while (table[s].key)
                 s = (s + 1) & mask;
-            buckets[s] = {key, std::uint32_t(items.size())};
-            items.push_back(0);
+            table[s] = {key, std::uint32_t(runs.size())};
+            runs.push_back(0);
             std::size_t j = i;
             while (j < pairs.size() && pairs[j].first == key)
-                items.push_back(pairs[j++].second);
-            items[buckets[s].at] = std::uint32_t(j - i);
+                runs.push_back(pairs[j++].second);
+            runs[table[s].at] = std::uint32_t(j - i);
             i = j;
         }
-        items.shrink_to_fit();
         std::size_t bitCount = 512;
         while (bitCount < distinct * 8)
             bitCount *= 2;
-        bits.assign(bitCount / 64, 0);
+        std::vector<std::uint64_t> keyBits(bitCount / 64, 0);
         bitMask = std::uint32_t(bitCount - 1);
-        for (const Slot &slot : buckets)
+        for (const Slot &slot : table)
             if (slot.key)
-                bits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
+                keyBits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
+        ownBuckets = std::move(table);
+        ownItems = std::move(runs);
+        ownBits = std::move(keyBits);
+        buckets = ownBuckets;
+        items = ownItems;
+        bits = ownBits;
         pairs = {};
     }
     void write(binaryio::Writer &out) const
@@ -402,10 +415,10 @@ struct HashTable {
     // below filterCount.
     bool read(binaryio::Reader &in, std::uint32_t filterCount)
     {
-        buckets = in.array<Slot>();
-        items = in.array<std::uint32_t>();
+        buckets = in.span<Slot>();
+        items = in.span<std::uint32_t>();
         mask = in.value<std::uint32_t>();
-        bits = in.array<std::uint64_t>();
+        bits = in.span<std::uint64_t>();
         bitMask = in.value<std::uint32_t>();
         if (!in.ok())
             return false;
@@ -422,8 +435,8 @@ struct HashTable {
             }
             if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
                 return false;
-            for (std::uint32_t i = 0; i < items[slot.at]; ++i)
-                if (items[slot.at + 1 + i] >= filterCount)
+            for (std::uint32_t id : items.subspan(slot.at + 1, items[slot.at]))
+                if (id >= filterCount)
                     return false;
         }
         return emptySlot;
@@ -487,7 +500,8 @@ struct FilterEngine::Index {
     HashTable hosts;   // "||host^" filters by host
     HashTable tokens;  // by a whole token
     HashTable domains; // by the domains of their domain= option
-    std::vector<std::uint32_t> rest;
+    std::span<const std::uint32_t> rest;
+    std::vector<std::uint32_t> ownRest;
 };
 
 // One request being matched. The strings live in per-thread buffers, so
@@ -509,8 +523,15 @@ struct FilterEngine::Request {
 // The text arenas and the lazily built state.
 struct FilterEngine::Store {
     // Every filter's line, and after it a lower-case copy when the line has
-    // capitals (few do, so one arena holds both).
-    std::string text;
+    // capitals (few do, so one arena holds both); the filters. What matching
+    // reads: the engine's own below, or an index file's bytes, kept alive
+    // by `bytes`.
+    std::string_view text;
+    std::span<const Filter> filters;
+    std::string ownText;
+    std::vector<Filter> ownFilters;
+    std::shared_ptr<const binaryio::Bytes> bytes;
+    bool inPlace = false;
     std::atomic<bool> dirty{false};
     std::mutex building;
     std::uint64_t buildId = 0; // tells cached page exceptions apart
@@ -518,9 +539,9 @@ struct FilterEngine::Store {
 
 namespace {
 
-std::string_view slice(const std::string &arena, std::uint32_t off, std::uint32_t len)
+std::string_view slice(std::string_view arena, std::uint32_t off, std::uint32_t len)
 {
-    return std::string_view(arena).substr(off, len);
+    return arena.substr(off, len);
 }
 
 std::string_view lowered(std::string &buffer, std::string_view s)
@@ -597,7 +618,7 @@ FilterEngine::~FilterEngine()
 
 int FilterEngine::filterCount() const
 {
-    return int(m_filters.size());
+    return int(m_store->filters.size());
 }
 
 QStringList FilterEngine::standardListPaths()
@@ -628,7 +649,8 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         ++stats.skipped;
         ++stats.skippedWhy[why];
     };
-    m_store->text.reserve(m_store->text.size() + text.size());
+    ownStorage();
+    m_store->ownText.reserve(m_store->ownText.size() + text.size());
 
     while (!text.empty()) {
         const auto nl = text.find('\n');
@@ -659,8 +681,11 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         else
             skip(why);
     }
-    m_filters.shrink_to_fit();
-    m_store->text.shrink_to_fit();
+    m_store->ownFilters.shrink_to_fit();
+    m_store->ownText.shrink_to_fit();
+    m_hiding.finish();
+    m_store->text = m_store->ownText;
+    m_store->filters = m_store->ownFilters;
     m_store->dirty = true;
     return stats;
 }
@@ -797,7 +822,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         }
     }
 
-    std::string &arena = m_store->text;
+    std::string &arena = m_store->ownText;
     f.lineOff = std::uint32_t(arena.size());
     f.lineLen = std::uint32_t(line.size());
     arena.append(line);
@@ -815,7 +840,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         f.domOff = off + std::uint32_t(domains.data() - line.data());
         f.domLen = std::uint32_t(domains.size());
     }
-    m_filters.push_back(f);
+    m_store->ownFilters.push_back(f);
     return true;
 }
 
@@ -849,7 +874,8 @@ void FilterEngine::buildIndexes() const
 
 void FilterEngine::fillIndexes() const
 {
-    const std::string &lower = m_store->text;
+    const std::string_view lower = m_store->text;
+    const std::span<const Filter> filters = m_store->filters;
 
     // Each filter is keyed by its rarest key across all filters: its whole
     // host when it has one ("||host^"), or a whole token. So common tokens
@@ -862,9 +888,9 @@ void FilterEngine::fillIndexes() const
     };
     std::vector<Candidate> candidates;
     std::vector<std::string_view> tokens;
-    std::vector<std::string_view> hosts(m_filters.size());
-    for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
-        const Filter &f = m_filters[i];
+    std::vector<std::string_view> hosts(filters.size());
+    for (std::uint32_t i = 0; i < filters.size(); ++i) {
+        const Filter &f = filters[i];
         const std::string_view p = slice(lower, f.patOff, f.patLen);
         if (f.regex < 0)
             hosts[i] = wholeHost(p, f.anchor == HostAnchor, f.anchorEnd || f.separatorEnd);
@@ -878,7 +904,7 @@ void FilterEngine::fillIndexes() const
         for (std::string_view t : tokens)
             candidates.push_back({i, std::uint32_t(t.size()), hashOf(t)});
     }
-    CountTable frequency(candidates.size()), hostFrequency(m_filters.size());
+    CountTable frequency(candidates.size()), hostFrequency(filters.size());
     for (const Candidate &c : candidates)
         ++frequency[c.hash];
     for (std::string_view h : hosts)
@@ -899,10 +925,10 @@ void FilterEngine::fillIndexes() const
         }
     };
     std::size_t domainEntries = 0;
-    for (const Filter &f : m_filters)
+    for (const Filter &f : filters)
         domainEntries += f.domLen ? 1 + std::size_t(std::count(lower.begin() + f.domOff, lower.begin() + f.domOff + f.domLen, '|')) : 0;
     CountTable domainFrequency(domainEntries);
-    for (const Filter &f : m_filters) {
+    for (const Filter &f : filters) {
         if (!f.domLen)
             continue;
         includedDomains(f, included);
@@ -917,8 +943,8 @@ void FilterEngine::fillIndexes() const
     Index *indexes[4] = {m_block.get(), m_important.get(), m_allow.get(), m_page.get()};
 
     std::size_t next = 0; // the first candidate of the filter at hand
-    for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
-        const Filter &f = m_filters[i];
+    for (std::uint32_t i = 0; i < filters.size(); ++i) {
+        const Filter &f = filters[i];
         Pairs *targets[2] = {nullptr, nullptr};
         if (!f.exception)
             targets[0] = &pairs[f.important ? 1 : 0];
@@ -971,7 +997,8 @@ void FilterEngine::fillIndexes() const
         indexes[k]->hosts.build(pairs[k].hosts);
         indexes[k]->tokens.build(pairs[k].tokens);
         indexes[k]->domains.build(pairs[k].domains);
-        indexes[k]->rest = std::move(pairs[k].rest);
+        indexes[k]->ownRest = std::move(pairs[k].rest);
+        indexes[k]->rest = indexes[k]->ownRest;
     }
 }
 
@@ -1059,8 +1086,8 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
 {
     auto test = [&](std::span<const std::uint32_t> ids) -> const Filter * {
         for (std::uint32_t id : ids)
-            if (filterMatches(m_filters[id], r, pageCheck))
-                return &m_filters[id];
+            if (filterMatches(m_store->filters[id], r, pageCheck))
+                return &m_store->filters[id];
         return nullptr;
     };
     const Filter *found = nullptr;
@@ -1121,7 +1148,7 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     const Index &index = *m_page;
     auto take = [&](std::span<const std::uint32_t> ids) {
         for (std::uint32_t id : ids) {
-            const Filter &f = m_filters[id];
+            const Filter &f = m_store->filters[id];
             if ((f.pageFlags & ~flags) && filterMatches(f, r, true)) {
                 if (f.pageFlags & ~flags & PageAllowed)
                     allowing = &f;
@@ -1197,16 +1224,35 @@ QString FilterEngine::hidingCss(std::string_view pageUrl) const
 
 void FilterEngine::clear()
 {
-    m_filters.clear();
+    m_store->text = {};
+    m_store->filters = {};
+    m_store->ownText.clear();
+    m_store->ownFilters.clear();
+    m_store->bytes.reset();
+    m_store->inPlace = false;
     m_regexes.clear();
     m_block = std::make_unique<Index>();
     m_important = std::make_unique<Index>();
     m_allow = std::make_unique<Index>();
     m_page = std::make_unique<Index>();
-    m_store->text.clear();
     m_store->dirty = false;
     m_store->buildId = nextBuildId++;
-    m_hiding = ElementHiding();
+    m_hiding.clear();
+}
+
+void FilterEngine::ownStorage()
+{
+    if (!m_store->inPlace)
+        return;
+    // Read from an index in place: lists added now go into copies, and the
+    // indexes are made again from the filters.
+    m_store->ownText.assign(m_store->text);
+    m_store->ownFilters.assign(m_store->filters.begin(), m_store->filters.end());
+    m_store->text = m_store->ownText;
+    m_store->filters = m_store->ownFilters;
+    m_store->bytes.reset();
+    m_store->inPlace = false;
+    m_store->dirty = true;
 }
 
 void FilterEngine::write(binaryio::Writer &out) const
@@ -1214,7 +1260,7 @@ void FilterEngine::write(binaryio::Writer &out) const
     if (m_store->dirty)
         buildIndexes();
     out.text(m_store->text);
-    out.array(m_filters);
+    out.array(m_store->filters);
     out.value(std::uint64_t(m_regexes.size()));
     for (const Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
         index->hosts.write(out);
@@ -1232,12 +1278,16 @@ bool FilterEngine::read(binaryio::Reader &in)
         clear();
         return false;
     };
+    // Read in place: the engine keeps the reader's bytes.
     const std::string_view text = in.text();
-    m_filters = in.array<Filter>();
+    const std::span<const Filter> filters = in.span<Filter>();
     const auto regexCount = in.value<std::uint64_t>();
-    if (!in.ok() || regexCount > m_filters.size())
+    if (!in.ok() || regexCount > filters.size())
         return fail();
-    m_store->text.assign(text);
+    m_store->text = text;
+    m_store->filters = filters;
+    m_store->bytes = in.owner();
+    m_store->inPlace = true;
 
     auto byte = [](const bool &b) {
         unsigned char c;
@@ -1246,7 +1296,7 @@ bool FilterEngine::read(binaryio::Reader &in)
     };
     const std::uint64_t size = text.size();
     m_regexes.resize(std::size_t(regexCount));
-    for (const Filter &f : m_filters) {
+    for (const Filter &f : filters) {
         const std::uint64_t lower = f.lowerOff, end = lower + f.lineLen;
         if (std::uint64_t(f.lineOff) + f.lineLen > size || end > size || f.patOff < lower
             || std::uint64_t(f.patOff) + f.patLen > end
@@ -1267,11 +1317,11 @@ bool FilterEngine::read(binaryio::Reader &in)
             QString::fromUtf8(source.data(), qsizetype(source.size())),
             f.matchCase ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
     }
-    const auto count = std::uint32_t(m_filters.size());
+    const auto count = std::uint32_t(filters.size());
     for (Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
         if (!index->hosts.read(in, count) || !index->tokens.read(in, count) || !index->domains.read(in, count))
             return fail();
-        index->rest = in.array<std::uint32_t>();
+        index->rest = in.span<std::uint32_t>();
         if (!in.ok())
             return fail();
         for (std::uint32_t id : index->rest)

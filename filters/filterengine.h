@@ -101,7 +101,9 @@ public:
     // The engine in a compact form for the index file, and back. read()
     // takes it into an empty engine and checks every offset and number in
     // it, so that a damaged index fails to read (false) and leaves the
-    // engine empty, never half filled.
+    // engine empty, never half filled. The engine then reads the bytes in
+    // place: it keeps the reader's owner() alive, or, when the reader has
+    // none, the caller keeps the bytes alive as long as the engine.
     void write(binaryio::Writer &out) const;
     bool read(binaryio::Reader &in);
 
@@ -125,8 +127,9 @@ private:
     std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
     bool thirdParty(Request &r) const;
     void clear();
+    // Makes the engine's data its own, so that lists can be added.
+    void ownStorage();
 
-    std::vector<Filter> m_filters;
     std::vector<std::unique_ptr<QRegularExpression>> m_regexes;
     // Blocking, important blocking, request exceptions, page exceptions.
     std::unique_ptr<Index> m_block, m_important, m_allow, m_page;
