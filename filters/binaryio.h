@@ -6,6 +6,7 @@
 // reads out of bounds. Arrays are aligned for their type, so that a reader
 // can use them where they lie instead of copying them.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -189,25 +190,65 @@ private:
 };
 
 // A fast 64-bit checksum of a file's contents, eight bytes at a step: it
-// tells a damaged or cut file from a whole one, not a forged one.
-inline std::uint64_t checksum(std::string_view data)
+// tells a damaged or cut file from a whole one, not a forged one. Taken
+// piece by piece, so that a file can be summed while it is read, each
+// piece while it is still in the cache.
+class Checksum
 {
-    // Four lanes, so that the multiplications do not wait on each other.
-    std::uint64_t h[4] = {0x9e3779b97f4a7c15ull ^ data.size(), 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
-                          0x27d4eb2f165667c5ull};
-    std::size_t i = 0;
-    for (; i + 32 <= data.size(); i += 32) {
-        for (int lane = 0; lane < 4; ++lane) {
-            std::uint64_t w;
-            std::memcpy(&w, data.data() + i + 8 * lane, 8);
-            h[lane] = (h[lane] ^ w) * 0xff51afd7ed558ccdull;
-            h[lane] ^= h[lane] >> 32;
+public:
+    explicit Checksum(std::uint64_t totalSize)
+        : m_h{0x9e3779b97f4a7c15ull ^ totalSize, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0x27d4eb2f165667c5ull}
+    {
+    }
+    void add(std::string_view piece)
+    {
+        if (m_pending) {
+            const std::size_t n = std::min(piece.size(), sizeof m_tail - m_pending);
+            std::memcpy(m_tail + m_pending, piece.data(), n);
+            m_pending += n;
+            piece.remove_prefix(n);
+            if (m_pending < sizeof m_tail)
+                return;
+            blocks(m_tail, sizeof m_tail);
+            m_pending = 0;
+        }
+        const std::size_t whole = piece.size() / Block * Block;
+        blocks(piece.data(), whole);
+        std::memcpy(m_tail, piece.data() + whole, piece.size() - whole);
+        m_pending = piece.size() - whole;
+    }
+    std::uint64_t value() const
+    {
+        std::uint64_t out = m_h[0] ^ (m_h[1] * 3) ^ (m_h[2] * 5) ^ (m_h[3] * 7);
+        for (std::size_t i = 0; i < m_pending; ++i)
+            out = (out ^ static_cast<unsigned char>(m_tail[i])) * 0xc4ceb9fe1a85ec53ull;
+        return out ^ (out >> 29);
+    }
+
+private:
+    static constexpr std::size_t Block = 32;
+    void blocks(const char *data, std::size_t size)
+    {
+        // Four lanes, so that the multiplications do not wait on each other.
+        for (std::size_t i = 0; i + Block <= size; i += Block) {
+            for (int lane = 0; lane < 4; ++lane) {
+                std::uint64_t w;
+                std::memcpy(&w, data + i + 8 * lane, 8);
+                m_h[lane] = (m_h[lane] ^ w) * 0xff51afd7ed558ccdull;
+                m_h[lane] ^= m_h[lane] >> 32;
+            }
         }
     }
-    std::uint64_t out = h[0] ^ (h[1] * 3) ^ (h[2] * 5) ^ (h[3] * 7);
-    for (; i < data.size(); ++i)
-        out = (out ^ static_cast<unsigned char>(data[i])) * 0xc4ceb9fe1a85ec53ull;
-    return out ^ (out >> 29);
+    std::uint64_t m_h[4];
+    char m_tail[Block];
+    std::size_t m_pending = 0;
+};
+
+inline std::uint64_t checksum(std::string_view data)
+{
+    Checksum sum(data.size());
+    sum.add(data);
+    return sum.value();
 }
 
 } // namespace binaryio

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
@@ -16,6 +18,27 @@ constexpr std::uint32_t Version = 2;
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.
 constexpr qint64 MaxIndexBytes = 256 * 1024 * 1024;
+constexpr std::size_t HeadBytes = sizeof Magic + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+static_assert(HeadBytes % alignof(std::uint64_t) == 0, "the payload's arrays lie aligned");
+
+// Reads size bytes of file into out, and the checksum of what follows the
+// head: piece by piece, each summed while it is still in the cache.
+std::optional<std::uint64_t> readSumming(QFile &file, char *out, std::size_t size)
+{
+    constexpr std::size_t Piece = 128 * 1024;
+    binaryio::Checksum sum(size > HeadBytes ? size - HeadBytes : 0);
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t n = std::min(Piece, size - at);
+        if (file.read(out + at, qint64(n)) != qint64(n))
+            return std::nullopt;
+        if (at + n > HeadBytes) {
+            const std::size_t from = std::max(at, HeadBytes);
+            sum.add(std::string_view(out + from, at + n - from));
+        }
+        at += n;
+    }
+    return sum.value();
+}
 
 std::string_view view(const QByteArray &a)
 {
@@ -85,9 +108,9 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
             why = QStringLiteral("it is too big to be one");
         else if (!(bytes = binaryio::Bytes::allocate(std::size_t(file.size()))))
             why = QStringLiteral("there is no memory for it");
-        else if (file.read(bytes->data(), file.size()) != file.size())
+        else if (const auto sum = readSumming(file, bytes->data(), std::size_t(file.size())); !sum)
             why = QStringLiteral("it is damaged");
-        else if (lists->readIndex(std::move(bytes), &why))
+        else if (lists->readIndex(std::move(bytes), &why, &*sum))
             return lists;
         lists->m_indexProblem = why;
     }
@@ -142,6 +165,11 @@ bool BlockLists::readIndex(const QByteArray &data, QString *why)
 
 bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why)
 {
+    return readIndex(std::move(bytes), why, nullptr);
+}
+
+bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum)
+{
     if (!bytes) {
         *why = QStringLiteral("there is no memory for it");
         return false;
@@ -155,7 +183,6 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
     const auto order = head.value<std::uint32_t>();
     const auto size = head.value<std::uint64_t>();
     const auto sum = head.value<std::uint64_t>();
-    constexpr std::size_t headBytes = sizeof Magic + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
     if (!head.ok() || std::memcmp(magic, Magic, sizeof Magic) != 0) {
         *why = QStringLiteral("it is not an index");
         return false;
@@ -164,9 +191,8 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
         *why = QStringLiteral("it was made by another version");
         return false;
     }
-    static_assert(headBytes % alignof(std::uint64_t) == 0, "the payload's arrays lie aligned");
-    const std::string_view payload = data.substr(headBytes);
-    if (size != payload.size() || binaryio::checksum(payload) != sum) {
+    const std::string_view payload = data.substr(HeadBytes);
+    if (size != payload.size() || (payloadSum ? *payloadSum : binaryio::checksum(payload)) != sum) {
         *why = QStringLiteral("it is damaged");
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 namespace binaryio {
@@ -55,6 +56,8 @@ public:
 private:
     struct Source;
     QList<Source> sources() const;
+    // payloadSum: the payload's checksum when the caller took it already.
+    bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);
 
     QString m_folder;
     FilterEngine m_ads, m_malware;

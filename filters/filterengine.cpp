@@ -410,10 +410,10 @@ struct HashTable {
         out.array(bits);
         out.value(bitMask);
     }
-    // Checks what find() relies on: a power-of-two table with at least one
-    // empty slot (a miss ends there), runs within items, filter numbers
-    // below filterCount.
-    bool read(binaryio::Reader &in, std::uint32_t filterCount)
+    // Checks the table's shape. The slots are checked by find() as it
+    // meets them, which costs a request next to nothing, where checking
+    // them all here would cost every start a pass over megabytes.
+    bool read(binaryio::Reader &in)
     {
         buckets = in.span<Slot>();
         items = in.span<std::uint32_t>();
@@ -424,22 +424,8 @@ struct HashTable {
             return false;
         if (items.empty())
             return true;
-        if (buckets.size() != std::size_t(mask) + 1 || (buckets.size() & mask) != 0
-            || bits.size() * 64 != std::size_t(bitMask) + 1 || (std::size_t(bitMask) + 1) & bitMask)
-            return false;
-        bool emptySlot = false;
-        for (const Slot &slot : buckets) {
-            if (!slot.key) {
-                emptySlot = true;
-                continue;
-            }
-            if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
-                return false;
-            for (std::uint32_t id : items.subspan(slot.at + 1, items[slot.at]))
-                if (id >= filterCount)
-                    return false;
-        }
-        return emptySlot;
+        return buckets.size() == std::size_t(mask) + 1 && (buckets.size() & mask) == 0
+               && bits.size() * 64 == std::size_t(bitMask) + 1 && ((std::size_t(bitMask) + 1) & bitMask) == 0;
     }
     std::span<const std::uint32_t> find(std::uint64_t hash) const
     {
@@ -448,12 +434,18 @@ struct HashTable {
         const std::uint32_t key = cut(hash);
         if (!(bits[(key & bitMask) / 64] & (std::uint64_t(1) << (key & 63))))
             return {};
-        for (std::uint32_t s = key & mask;; s = (s + 1) & mask) {
-            if (buckets[s].key == key)
-                return {items.data() + buckets[s].at + 1, items[buckets[s].at]};
-            if (!buckets[s].key)
+        for (std::uint32_t s = key & mask, probes = 0; probes <= mask; s = (s + 1) & mask, ++probes) {
+            const Slot &slot = buckets[s];
+            if (slot.key == key) {
+                // A run that would leave items (a damaged index) is none.
+                if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
+                    return {};
+                return items.subspan(slot.at + 1, items[slot.at]);
+            }
+            if (!slot.key)
                 return {};
         }
+        return {};
     }
 };
 
@@ -1084,10 +1076,12 @@ bool FilterEngine::patternMatches(const Filter &f, Request &r) const
 
 const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r, bool pageCheck) const
 {
+    const std::span<const Filter> filters = m_store->filters;
     auto test = [&](std::span<const std::uint32_t> ids) -> const Filter * {
+        // Numbers from an index were not all checked when it was read.
         for (std::uint32_t id : ids)
-            if (filterMatches(m_store->filters[id], r, pageCheck))
-                return &m_store->filters[id];
+            if (id < filters.size() && filterMatches(filters[id], r, pageCheck))
+                return &filters[id];
         return nullptr;
     };
     const Filter *found = nullptr;
@@ -1148,6 +1142,8 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     const Index &index = *m_page;
     auto take = [&](std::span<const std::uint32_t> ids) {
         for (std::uint32_t id : ids) {
+            if (id >= m_store->filters.size())
+                continue;
             const Filter &f = m_store->filters[id];
             if ((f.pageFlags & ~flags) && filterMatches(f, r, true)) {
                 if (f.pageFlags & ~flags & PageAllowed)
@@ -1319,7 +1315,7 @@ bool FilterEngine::read(binaryio::Reader &in)
     }
     const auto count = std::uint32_t(filters.size());
     for (Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
-        if (!index->hosts.read(in, count) || !index->tokens.read(in, count) || !index->domains.read(in, count))
+        if (!index->hosts.read(in) || !index->tokens.read(in) || !index->domains.read(in))
             return fail();
         index->rest = in.span<std::uint32_t>();
         if (!in.ok())
