@@ -9,7 +9,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <unordered_map>
@@ -26,6 +28,13 @@ constexpr std::size_t TokenScanLimit = 4096;
 constexpr std::size_t MaxRegexLength = 1000;
 
 enum Anchor : std::uint8_t { NoAnchor, StartAnchor, HostAnchor };
+constexpr std::uint16_t NoKeyAt = 0xffff;
+// A token of a URL: its key and where it starts.
+struct Token {
+    std::uint64_t hash;
+    std::uint32_t at;
+};
+constexpr std::uint32_t NoToken = UINT32_MAX;
 enum Party : std::uint8_t { AnyParty, ThirdPartyOnly, FirstPartyOnly };
 
 // The first position in s from `from` on where pred holds, or npos. The
@@ -45,9 +54,16 @@ bool isHostChar(unsigned char c)
 }
 
 // Not "%": "%2Fevent.gif%3F" then has whole tokens ("2fevent", "gif").
+// A table: the matcher asks for every character of every URL.
+constexpr auto TokenChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return t;
+}();
 bool isTokenChar(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return TokenChars[c];
 }
 
 // A "^" in a pattern: anything but a letter, digit or one of _-.%
@@ -57,26 +73,38 @@ bool isSeparator(unsigned char c)
              || c == '.' || c == '%');
 }
 
+// Keys of tokens and hosts: a shift and an add per character, where a
+// multiplication would make each character wait longer on the one before;
+// mixed once at the end, so that all of the key's bits count.
+constexpr std::uint64_t KeySeed = 5381;
+std::uint64_t keyStep(std::uint64_t h, unsigned char c)
+{
+    return (h << 5) + h + c;
+}
+std::uint64_t keyOf(std::uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+    return h ? h : 1; // 0 marks an empty slot
+}
+
 std::uint64_t hashOf(std::string_view s)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h ? h : 1; // 0 marks an empty slot
+    std::uint64_t h = KeySeed;
+    for (unsigned char c : s)
+        h = keyStep(h, c);
+    return keyOf(h);
 }
 
 // A host's key: hashed from its end, so that one pass over a host gives
 // the keys of the host and of all its parent domains (suffixHashes).
 std::uint64_t hostHash(std::string_view host)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = host.size(); i-- > 0;) {
-        h ^= static_cast<unsigned char>(host[i]);
-        h *= 1099511628211ull;
-    }
-    return h ? h : 1;
+    std::uint64_t h = KeySeed;
+    for (std::size_t i = host.size(); i-- > 0;)
+        h = keyStep(h, static_cast<unsigned char>(host[i]));
+    return keyOf(h);
 }
 
 constexpr int MaxLabels = 32;
@@ -88,25 +116,24 @@ int suffixHashes(std::string_view host, std::uint64_t *out)
     if (host.empty())
         return 0;
     int n = 0;
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = KeySeed;
     for (std::size_t i = host.size(); i-- > 0;) {
         if (host[i] == '.') {
-            out[n++] = h ? h : 1;
+            out[n++] = keyOf(h);
             if (n == MaxLabels)
                 return n;
         }
-        h ^= static_cast<unsigned char>(host[i]);
-        h *= 1099511628211ull;
+        h = keyStep(h, static_cast<unsigned char>(host[i]));
     }
-    out[n++] = h ? h : 1;
+    out[n++] = keyOf(h);
     return n;
 }
 
 void lowerInPlace(std::string &s)
 {
+    // Without a branch, so that the compiler can do many at a time.
     for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = char(c + ((static_cast<unsigned char>(c - 'A') < 26) << 5));
 }
 
 bool underDomain(std::string_view host, std::string_view domain)
@@ -116,25 +143,53 @@ bool underDomain(std::string_view host, std::string_view domain)
     return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
-// The host of a lowercased URL, without user info or port.
+// What hostOf() looks for in an authority, one table look-up a character.
+enum : std::uint8_t { AuthorityChar, AuthorityEnd, AuthorityAt, AuthorityColon };
+constexpr auto AuthorityChars = [] {
+    std::array<std::uint8_t, 256> t{};
+    t['/'] = t['?'] = t['#'] = AuthorityEnd;
+    t['@'] = AuthorityAt;
+    t[':'] = AuthorityColon;
+    return t;
+}();
+
+// The host of a URL (lowercased, or the host comes as it is written),
+// without user info or port.
 std::string_view hostOf(std::string_view url, std::size_t *begin = nullptr)
 {
-    const auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    std::size_t b = scheme + 3;
-    std::size_t e = findIf(url, [](unsigned char c) { return c == '/' || c == '?' || c == '#'; }, b);
-    if (e == std::string_view::npos)
-        e = url.size();
-    const auto at = url.substr(b, e - b).rfind('@');
-    if (at != std::string_view::npos)
-        b += at + 1;
+    // The first "://" (a blob: URL's inner one too).
+    std::size_t b = 0;
+    for (;; ++b) {
+        const void *colon = b < url.size() ? std::memchr(url.data() + b, ':', url.size() - b) : nullptr;
+        if (!colon)
+            return {};
+        b = std::size_t(static_cast<const char *>(colon) - url.data());
+        if (url.size() - b >= 3 && url[b + 1] == '/' && url[b + 2] == '/')
+            break;
+    }
+    b += 3;
+    // Up to the path, query or fragment: after the last "@", before the
+    // first ":" that follows it.
+    std::size_t e = b, colon = std::string_view::npos;
+    for (; e < url.size(); ++e) {
+        const std::uint8_t kind = AuthorityChars[static_cast<unsigned char>(url[e])];
+        if (kind == AuthorityChar)
+            continue;
+        if (kind == AuthorityEnd)
+            break;
+        if (kind == AuthorityAt) {
+            b = e + 1;
+            colon = std::string_view::npos;
+        } else if (colon == std::string_view::npos) {
+            colon = e;
+        }
+    }
     std::string_view host = url.substr(b, e - b);
     if (host.starts_with('[')) {
         const auto close = host.find(']');
         host = host.substr(0, close == std::string_view::npos ? host.size() : close + 1);
-    } else if (const auto colon = host.find(':'); colon != std::string_view::npos) {
-        host = host.substr(0, colon);
+    } else if (colon != std::string_view::npos) {
+        host = host.substr(0, colon - b);
     }
     if (begin)
         *begin = b;
@@ -486,6 +541,10 @@ struct FilterEngine::Filter {
     std::uint8_t party = AnyParty;
     std::uint8_t pageFlags = 0;
     bool anchorEnd = false, separatorEnd = false, exception = false, important = false, matchCase = false;
+    // Where in the pattern the token that keys it starts, when nothing
+    // before it can match more than one character: a URL that has the
+    // token at i can match only from i - keyAt on. NoKeyAt: not so.
+    std::uint16_t keyAt = NoKeyAt;
 };
 
 struct FilterEngine::Index {
@@ -506,7 +565,7 @@ struct FilterEngine::Request {
     std::uint32_t type = 0;
     int third = -1; // computed when a filter asks
     bool tokenized = false;
-    std::vector<std::uint64_t> *tokens = nullptr;
+    std::vector<Token> *tokens = nullptr;
     std::uint64_t hostKeys[MaxLabels], pageKeys[MaxLabels]; // see suffixHashes()
     int hostKeyCount = 0, pageKeyCount = 0;
     QString qurl; // for regular expressions, made when one is tried
@@ -543,7 +602,7 @@ std::string_view lowered(std::string &buffer, std::string_view s)
     return buffer;
 }
 
-void tokenize(std::string_view url, std::vector<std::uint64_t> &out)
+void tokenize(std::string_view url, std::vector<Token> &out)
 {
     out.clear();
     url = url.substr(0, TokenScanLimit);
@@ -552,11 +611,12 @@ void tokenize(std::string_view url, std::vector<std::uint64_t> &out)
             ++i;
             continue;
         }
-        std::size_t j = i;
-        while (j < url.size() && isTokenChar(static_cast<unsigned char>(url[j])))
-            ++j;
-        out.push_back(hashOf(url.substr(i, j - i)));
-        i = j;
+        // hashOf(), taken as the token is read.
+        const auto at = std::uint32_t(i);
+        std::uint64_t h = KeySeed;
+        for (; i < url.size() && isTokenChar(static_cast<unsigned char>(url[i])); ++i)
+            h = keyStep(h, static_cast<unsigned char>(url[i]));
+        out.push_back({keyOf(h), at});
     }
 }
 
@@ -877,6 +937,7 @@ void FilterEngine::fillIndexes() const
         std::uint32_t filter;
         std::uint32_t length;
         std::uint64_t hash;
+        std::uint16_t at; // see Filter::keyAt
     };
     std::vector<Candidate> candidates;
     std::vector<std::string_view> tokens;
@@ -893,8 +954,13 @@ void FilterEngine::fillIndexes() const
             patternTokens(p.substr(hosts[i].size()), true, f.anchorEnd || f.separatorEnd, tokens);
         else
             patternTokens(p, f.anchor != NoAnchor, f.anchorEnd || f.separatorEnd, tokens);
-        for (std::string_view t : tokens)
-            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t)});
+        // Before the first "*" of an unanchored pattern, each character
+        // matches one of the URL's.
+        const std::size_t fixed = f.regex < 0 && f.anchor == NoAnchor ? std::min(p.find('*'), p.size()) : 0;
+        for (std::string_view t : tokens) {
+            const std::size_t at = std::size_t(t.data() - p.data());
+            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t), at < fixed && at < NoKeyAt ? std::uint16_t(at) : NoKeyAt});
+        }
     }
     CountTable frequency(candidates.size()), hostFrequency(filters.size());
     for (const Candidate &c : candidates)
@@ -948,6 +1014,7 @@ void FilterEngine::fillIndexes() const
         }
         std::uint64_t best = 0;
         std::uint32_t bestCount = UINT32_MAX, bestLength = 0;
+        std::uint16_t bestAt = NoKeyAt;
         for (; next < candidates.size() && candidates[next].filter == i; ++next) {
             const Candidate &c = candidates[next];
             const std::uint32_t n = frequency[c.hash];
@@ -955,6 +1022,7 @@ void FilterEngine::fillIndexes() const
                 best = c.hash;
                 bestCount = n;
                 bestLength = c.length;
+                bestAt = c.at;
             }
         }
         // The cheapest of host, domains and token keys it; on a tie the host
@@ -971,6 +1039,7 @@ void FilterEngine::fillIndexes() const
             included.clear();
         if (!host.empty() || !included.empty())
             best = 0;
+        m_store->ownFilters[i].keyAt = best ? bestAt : NoKeyAt;
         for (Pairs *t : targets) {
             if (!t)
                 continue;
@@ -1000,23 +1069,41 @@ bool FilterEngine::thirdParty(Request &r) const
         if (r.host.empty() || r.pageHost.empty()) {
             r.third = 0;
         } else {
-            thread_local std::string host, page;
-            host.assign(r.host);
-            page.assign(r.pageHost);
-            const char *a = m_psl ? psl_registrable_domain(m_psl, host.c_str()) : nullptr;
-            const char *b = m_psl ? psl_registrable_domain(m_psl, page.c_str()) : nullptr;
-            r.third = std::string_view(a ? a : host.c_str()) != std::string_view(b ? b : page.c_str());
+            r.third = r.host.substr(registrableStart(r.host)) != r.pageHost.substr(registrableStart(r.pageHost));
         }
     }
     return r.third == 1;
 }
 
-bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) const
+std::size_t FilterEngine::registrableStart(std::string_view host) const
+{
+    // The list's look-up costs more than matching a whole request, and a
+    // page's requests name few hosts: the last answers are kept, per
+    // thread, by the host's hash.
+    struct Known {
+        const void *psl = nullptr;
+        std::string host;
+        std::size_t start = 0;
+    };
+    thread_local std::array<Known, 64> known;
+    Known &k = known[hostHash(host) % known.size()];
+    if (k.psl == m_psl && k.host == host)
+        return k.start;
+    k.host.assign(host);
+    const char *domain = m_psl ? psl_registrable_domain(m_psl, k.host.c_str()) : nullptr;
+    // The domain is the host's end; none (a public suffix itself, an
+    // address): the whole host.
+    k.start = domain ? std::size_t(domain - k.host.c_str()) : 0;
+    k.psl = m_psl;
+    return k.start;
+}
+
+bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck, std::uint32_t tokenAt) const
 {
     if (!pageCheck && !(f.types & r.type))
         return false;
     // A regular expression costs more than the other checks: it goes last.
-    if (f.regex < 0 && !patternMatches(f, r))
+    if (f.regex < 0 && !patternMatches(f, r, tokenAt))
         return false;
     if (f.domLen) {
         // The longest entry that the page's host lies under decides.
@@ -1041,10 +1128,10 @@ bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) co
     }
     if (f.party != AnyParty && thirdParty(r) != (f.party == ThirdPartyOnly))
         return false;
-    return f.regex < 0 || patternMatches(f, r);
+    return f.regex < 0 || patternMatches(f, r, NoToken);
 }
 
-bool FilterEngine::patternMatches(const Filter &f, Request &r) const
+bool FilterEngine::patternMatches(const Filter &f, Request &r, std::uint32_t tokenAt) const
 {
     if (f.regex >= 0) {
         if (r.qurl.isNull())
@@ -1070,6 +1157,9 @@ bool FilterEngine::patternMatches(const Filter &f, Request &r) const
         return false;
     }
     default:
+        // Found by its key token at tokenAt: it can start only keyAt before.
+        if (tokenAt != NoToken && f.keyAt != NoKeyAt)
+            return tokenAt >= f.keyAt && globMatch(p, url.substr(tokenAt - f.keyAt), false, f.anchorEnd, f.separatorEnd);
         return globMatch(p, url, true, f.anchorEnd, f.separatorEnd);
     }
 }
@@ -1077,10 +1167,10 @@ bool FilterEngine::patternMatches(const Filter &f, Request &r) const
 const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r, bool pageCheck) const
 {
     const std::span<const Filter> filters = m_store->filters;
-    auto test = [&](std::span<const std::uint32_t> ids) -> const Filter * {
+    auto test = [&](std::span<const std::uint32_t> ids, std::uint32_t tokenAt = NoToken) -> const Filter * {
         // Numbers from an index were not all checked when it was read.
         for (std::uint32_t id : ids)
-            if (id < filters.size() && filterMatches(filters[id], r, pageCheck))
+            if (id < filters.size() && filterMatches(filters[id], r, pageCheck, tokenAt))
                 return &filters[id];
         return nullptr;
     };
@@ -1094,8 +1184,8 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
             tokenize(r.lowerUrl, *r.tokens);
             r.tokenized = true;
         }
-        for (std::uint64_t t : *r.tokens)
-            if ((found = test(index.tokens.find(t))))
+        for (const Token &t : *r.tokens)
+            if ((found = test(index.tokens.find(t.hash), t.at)))
                 return found;
     }
     if (!index.domains.items.empty())
@@ -1129,7 +1219,7 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     }
 
     thread_local std::string buffer;
-    thread_local std::vector<std::uint64_t> tokens;
+    thread_local std::vector<Token> tokens;
     Request r;
     r.url = pageUrl;
     r.lowerUrl = lowered(buffer, pageUrl);
@@ -1140,12 +1230,12 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     std::uint8_t flags = 0;
     const Filter *allowing = nullptr;
     const Index &index = *m_page;
-    auto take = [&](std::span<const std::uint32_t> ids) {
+    auto take = [&](std::span<const std::uint32_t> ids, std::uint32_t tokenAt = NoToken) {
         for (std::uint32_t id : ids) {
             if (id >= m_store->filters.size())
                 continue;
             const Filter &f = m_store->filters[id];
-            if ((f.pageFlags & ~flags) && filterMatches(f, r, true)) {
+            if ((f.pageFlags & ~flags) && filterMatches(f, r, true, tokenAt)) {
                 if (f.pageFlags & ~flags & PageAllowed)
                     allowing = &f;
                 flags |= f.pageFlags;
@@ -1157,8 +1247,8 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     for (int i = 0; i < r.hostKeyCount; ++i)
         take(index.hosts.find(r.hostKeys[i]));
     tokenize(r.lowerUrl, tokens);
-    for (std::uint64_t t : tokens)
-        take(index.tokens.find(t));
+    for (const Token &t : tokens)
+        take(index.tokens.find(t.hash), t.at);
     for (int i = 0; i < r.hostKeyCount; ++i)
         take(index.domains.find(r.hostKeys[i]));
     take(index.rest);
@@ -1177,7 +1267,7 @@ MatchResult FilterEngine::match(std::string_view pageUrl, std::string_view reque
     if (m_store->dirty)
         buildIndexes();
     thread_local std::string requestBuffer, pageBuffer;
-    thread_local std::vector<std::uint64_t> tokens;
+    thread_local std::vector<Token> tokens;
     Request r;
     r.url = requestUrl;
     r.lowerUrl = lowered(requestBuffer, requestUrl);

@@ -121,11 +121,14 @@ private:
     void buildIndexes() const;
     void fillIndexes() const;
     // The cheap and selective checks first.
-    bool filterMatches(const Filter &f, Request &r, bool pageCheck) const;
-    bool patternMatches(const Filter &f, Request &r) const;
+    // tokenAt: where the URL has the token the filter was found by, if any.
+    bool filterMatches(const Filter &f, Request &r, bool pageCheck, std::uint32_t tokenAt) const;
+    bool patternMatches(const Filter &f, Request &r, std::uint32_t tokenAt) const;
     const Filter *findIn(const Index &index, Request &r, bool pageCheck) const;
     std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
     bool thirdParty(Request &r) const;
+    // Where the registrable domain of a host begins in it.
+    std::size_t registrableStart(std::string_view host) const;
     void clear();
     // Makes the engine's data its own, so that lists can be added.
     void ownStorage();
