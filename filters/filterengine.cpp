@@ -129,11 +129,31 @@ int suffixHashes(std::string_view host, std::uint64_t *out)
     return n;
 }
 
+// Copies n bytes from `from` to `to` in lower case (ASCII only; other bytes
+// as they are): eight at a time, as every request's URL goes through here.
+void copyLowered(char *to, const char *from, std::size_t n)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from + i, 8);
+        // In each byte's top bit: at least 'A', above 'Z', and not ASCII.
+        const std::uint64_t low = w & ~High;
+        const std::uint64_t atLeastA = low + Ones * (0x80 - 'A');
+        const std::uint64_t aboveZ = low + Ones * (0x80 - 'Z' - 1);
+        w |= ((atLeastA & ~aboveZ & ~w & High) >> 2); // 0x20 where a capital
+        std::memcpy(to + i, &w, 8);
+    }
+    for (; i < n; ++i) {
+        const char c = from[i];
+        to[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+}
+
 void lowerInPlace(std::string &s)
 {
-    // Without a branch, so that the compiler can do many at a time.
-    for (char &c : s)
-        c = char(c + ((static_cast<unsigned char>(c - 'A') < 26) << 5));
+    copyLowered(s.data(), s.data(), s.size());
 }
 
 bool underDomain(std::string_view host, std::string_view domain)
@@ -597,8 +617,8 @@ std::string_view slice(std::string_view arena, std::uint32_t off, std::uint32_t 
 
 std::string_view lowered(std::string &buffer, std::string_view s)
 {
-    buffer.assign(s);
-    lowerInPlace(buffer);
+    buffer.resize(s.size());
+    copyLowered(buffer.data(), s.data(), s.size());
     return buffer;
 }
 
@@ -1272,7 +1292,9 @@ MatchResult FilterEngine::match(std::string_view pageUrl, std::string_view reque
     r.url = requestUrl;
     r.lowerUrl = lowered(requestBuffer, requestUrl);
     r.host = hostOf(r.lowerUrl);
-    r.pageHost = hostOf(lowered(pageBuffer, pageUrl));
+    // Of the page only its host counts here: hostOf() finds it as well
+    // in the URL as given.
+    r.pageHost = lowered(pageBuffer, hostOf(pageUrl));
     r.type = std::uint32_t(type);
     r.hostKeyCount = suffixHashes(r.host, r.hostKeys);
     r.pageKeyCount = suffixHashes(r.pageHost, r.pageKeys);
