@@ -1101,20 +1101,20 @@ std::size_t FilterEngine::registrableStart(std::string_view host) const
     // page's requests name few hosts: the last answers are kept, per
     // thread, by the host's hash.
     struct Known {
-        const void *psl = nullptr;
+        std::uint64_t buildId = 0; // of the engine that asked
         std::string host;
         std::size_t start = 0;
     };
     thread_local std::array<Known, 64> known;
     Known &k = known[hostHash(host) % known.size()];
-    if (k.psl == m_psl && k.host == host)
+    if (k.buildId == m_store->buildId && k.host == host)
         return k.start;
     k.host.assign(host);
     const char *domain = m_psl ? psl_registrable_domain(m_psl, k.host.c_str()) : nullptr;
     // The domain is the host's end; none (a public suffix itself, an
     // address): the whole host.
     k.start = domain ? std::size_t(domain - k.host.c_str()) : 0;
-    k.psl = m_psl;
+    k.buildId = m_store->buildId;
     return k.start;
 }
 
