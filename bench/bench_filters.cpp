@@ -67,15 +67,15 @@ int readIndexOnce(const char *index)
     const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), QString::fromLocal8Bit(index));
     const double readMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
-    int blocked = 0;
-    for (std::size_t i = 0; i < cases.size() && i < 200; ++i)
-        blocked += loaded->ads().match(cases[i].page, cases[i].request, cases[i].type).blocked
-                   || loaded->malware().match(cases[i].page, cases[i].request, cases[i].type).blocked;
+    for (std::size_t i = 0; i < cases.size() && i < 200; ++i) {
+        loaded->ads().match(cases[i].page, cases[i].request, cases[i].type);
+        loaded->malware().match(cases[i].page, cases[i].request, cases[i].type);
+    }
     const double firstMs = timer.nsecsElapsed() / 1e6;
     std::printf("%.3f %.3f %d\n", readMs, firstMs, loaded->fromIndex() ? 1 : 0);
     if (!loaded->fromIndex())
         std::fprintf(stderr, "index not taken: %s\n", qPrintable(loaded->indexProblem()));
-    return blocked >= 0 ? 0 : 1;
+    return 0;
 }
 
 double medianOf(std::vector<double> v)
@@ -128,6 +128,13 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--read-index")
         return readIndexOnce(argv[2]);
+    const QStringList paths = FilterEngine::standardListPaths();
+    for (const QString &path : paths) {
+        if (!QFile::exists(path)) {
+            std::printf("%s is missing: install webext-ublock-origin-chromium\n", qPrintable(path));
+            return 1;
+        }
+    }
     int startsOnly = 0;
     if (argc == 3 && std::string_view(argv[1]) == "--starts")
         startsOnly = std::max(1, std::atoi(argv[2]));
@@ -141,13 +148,6 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const QStringList paths = FilterEngine::standardListPaths();
-    for (const QString &path : paths) {
-        if (!QFile::exists(path)) {
-            std::printf("%s is missing: install webext-ublock-origin-chromium\n", qPrintable(path));
-            return 1;
-        }
-    }
     // Read the files first so that parsing is timed, not the disk.
     std::vector<QByteArray> texts;
     for (const QString &path : paths) {
