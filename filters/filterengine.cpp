@@ -509,7 +509,7 @@ struct HashTable {
         const std::uint32_t key = cut(hash);
         if (!(bits[(key & bitMask) / 64] & (std::uint64_t(1) << (key & 63))))
             return {};
-        for (std::uint32_t s = key & mask, probes = 0; probes <= mask; s = (s + 1) & mask, ++probes) {
+        for (std::size_t s = key & mask, probes = 0; probes < buckets.size(); s = (s + 1) & mask, ++probes) {
             const Slot &slot = buckets[s];
             if (slot.key == key) {
                 // A run that would leave items (a damaged index) is none.
