@@ -330,6 +330,24 @@ void patternTokens(std::string_view p, bool anchoredStart, bool anchoredEnd, std
     }
 }
 
+// Tokens that a great many URLs have (top-level domains, file types, the
+// usual words of paths), numbers and single letters: a filter keyed by one
+// of them would be tried for most requests, so any other token of it keys
+// it first.
+bool commonInUrls(std::string_view token)
+{
+    static constexpr std::string_view Common[] = {
+        "ajax", "api", "app", "asp", "aspx", "assets", "bin", "br", "cdn", "cgi", "co", "com", "content",
+        "css", "de", "default", "dist", "en", "files", "fonts", "fr", "gif", "htm", "html", "http", "https",
+        "ico", "id", "image", "images", "img", "index", "info", "io", "it", "jp", "jpeg", "jpg", "js", "json",
+        "lib", "main", "media", "min", "net", "nl", "org", "page", "php", "png", "public", "ru", "script",
+        "scripts", "search", "site", "static", "style", "styles", "svg", "ttf", "uk", "uploads", "v1", "v2",
+        "v3", "webp", "woff", "woff2", "wp", "www", "xml"};
+    static_assert(std::is_sorted(std::begin(Common), std::end(Common)));
+    return token.size() < 2 || std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })
+           || std::binary_search(std::begin(Common), std::end(Common), token);
+}
+
 // The same for a regular expression, conservatively: only literal runs at
 // the top level, between escaped or plain punctuation, and none at all when
 // the top level has an alternative.
@@ -958,6 +976,7 @@ void FilterEngine::fillIndexes() const
         std::uint32_t length;
         std::uint64_t hash;
         std::uint16_t at; // see Filter::keyAt
+        bool common;      // see commonInUrls()
     };
     std::vector<Candidate> candidates;
     std::vector<std::string_view> tokens;
@@ -979,7 +998,8 @@ void FilterEngine::fillIndexes() const
         const std::size_t fixed = f.regex < 0 && f.anchor == NoAnchor ? std::min(p.find('*'), p.size()) : 0;
         for (std::string_view t : tokens) {
             const std::size_t at = std::size_t(t.data() - p.data());
-            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t), at < fixed && at < NoKeyAt ? std::uint16_t(at) : NoKeyAt});
+            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t),
+                                  at < fixed && at < NoKeyAt ? std::uint16_t(at) : NoKeyAt, commonInUrls(t)});
         }
     }
     CountTable frequency(candidates.size()), hostFrequency(filters.size());
@@ -1032,17 +1052,21 @@ void FilterEngine::fillIndexes() const
             if (f.pageFlags)
                 targets[1] = &pairs[3];
         }
+        // A token that few URLs have, then few filters, then a long one.
         std::uint64_t best = 0;
         std::uint32_t bestCount = UINT32_MAX, bestLength = 0;
         std::uint16_t bestAt = NoKeyAt;
+        bool bestCommon = true;
         for (; next < candidates.size() && candidates[next].filter == i; ++next) {
             const Candidate &c = candidates[next];
             const std::uint32_t n = frequency[c.hash];
-            if (n < bestCount || (n == bestCount && c.length > bestLength)) {
+            if (best == 0 || (c.common != bestCommon ? bestCommon
+                                                     : n < bestCount || (n == bestCount && c.length > bestLength))) {
                 best = c.hash;
                 bestCount = n;
                 bestLength = c.length;
                 bestAt = c.at;
+                bestCommon = c.common;
             }
         }
         // The cheapest of host, domains and token keys it; on a tie the host
