@@ -1,7 +1,11 @@
 // The filter engine on the installed lists: how long reading EasyList,
 // EasyPrivacy and the malicious URL list takes, how much memory the engine
 // holds, and the time per request over bench/filters-corpus.txt (made by
-// bench/make-filters-corpus.py), as median and 99th percentile.
+// bench/make-filters-corpus.py), as median and 99th percentile; then the
+// index file read back in new processes, each as at a real start.
+//
+//   bench_filters             everything
+//   bench_filters --starts N  only the index read, in N new processes
 #include "filters/blocklists.h"
 #include "filters/filterengine.h"
 
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -35,10 +40,94 @@ struct Case {
     std::string page, request;
 };
 
+std::vector<Case> readCorpus()
+{
+    std::vector<Case> cases;
+    QFile corpusFile(QStringLiteral(ORVEXA_SOURCE_DIR "/bench/filters-corpus.txt"));
+    if (!corpusFile.open(QIODevice::ReadOnly))
+        return cases;
+    while (!corpusFile.atEnd()) {
+        const QList<QByteArray> fields = corpusFile.readLine().trimmed().split('\t');
+        if (fields.size() != 3)
+            continue;
+        if (const auto type = requestTypeNamed(std::string_view(fields[0].constData(), std::size_t(fields[0].size()))))
+            cases.push_back({*type, fields[1].toStdString(), fields[2].toStdString()});
+    }
+    return cases;
+}
+
+// In a new process: read the index as the browser does at its start, then
+// the first requests, whose first touches of the engine a lazy read would
+// only have put off. Prints "read-ms first-ms taken".
+int readIndexOnce(const char *index)
+{
+    const std::vector<Case> cases = readCorpus();
+    QElapsedTimer timer;
+    timer.start();
+    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), QString::fromLocal8Bit(index));
+    const double readMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    for (std::size_t i = 0; i < cases.size() && i < 200; ++i) {
+        loaded->ads().match(cases[i].page, cases[i].request, cases[i].type);
+        loaded->malware().match(cases[i].page, cases[i].request, cases[i].type);
+    }
+    const double firstMs = timer.nsecsElapsed() / 1e6;
+    std::printf("%.3f %.3f %d\n", readMs, firstMs, loaded->fromIndex() ? 1 : 0);
+    if (!loaded->fromIndex())
+        std::fprintf(stderr, "index not taken: %s\n", qPrintable(loaded->indexProblem()));
+    return 0;
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The index read in `runs` new processes of this program, with the file in
+// the page cache, as at an ordinary start.
+void timeStarts(const QString &index, int runs)
+{
+    {
+        QFile warm(index);
+        warm.open(QIODevice::ReadOnly);
+        warm.readAll();
+    }
+    // popen's shell would be /proc/self/exe to the child.
+    const std::string self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget().toStdString();
+    std::vector<double> reads, firsts;
+    int taken = 0;
+    for (int i = 0; i < runs; ++i) {
+        const std::string command = "'" + self + "' --read-index '" + index.toStdString() + "'";
+        FILE *child = popen(command.c_str(), "r");
+        double readMs = 0, firstMs = 0;
+        int fromIndex = 0;
+        if (!child || std::fscanf(child, "%lf %lf %d", &readMs, &firstMs, &fromIndex) != 3) {
+            std::printf("a start did not report\n");
+            if (child)
+                pclose(child);
+            continue;
+        }
+        pclose(child);
+        reads.push_back(readMs);
+        firsts.push_back(firstMs);
+        taken += fromIndex;
+    }
+    if (reads.empty())
+        return;
+    std::printf("index read at start, %zu new processes (%d took it): median %.1f ms, %.1f to %.1f (goal 20 ms)\n",
+                reads.size(), taken, medianOf(reads), *std::min_element(reads.begin(), reads.end()),
+                *std::max_element(reads.begin(), reads.end()));
+    std::printf("then the first 200 requests: median %.2f ms, %.2f to %.2f\n", medianOf(firsts),
+                *std::min_element(firsts.begin(), firsts.end()), *std::max_element(firsts.begin(), firsts.end()));
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--read-index")
+        return readIndexOnce(argv[2]);
     const QStringList paths = FilterEngine::standardListPaths();
     for (const QString &path : paths) {
         if (!QFile::exists(path)) {
@@ -46,6 +135,19 @@ int main()
             return 1;
         }
     }
+    int startsOnly = 0;
+    if (argc == 3 && std::string_view(argv[1]) == "--starts")
+        startsOnly = std::max(1, std::atoi(argv[2]));
+    constexpr int Starts = 15;
+    if (startsOnly) {
+        QTemporaryDir dir;
+        const QString index = dir.filePath(QStringLiteral("index.bin"));
+        BlockLists::load(BlockLists::standardFolder(), index);
+        std::printf("index %.1f MB\n", QFileInfo(index).size() / 1048576.0);
+        timeStarts(index, startsOnly);
+        return 0;
+    }
+
     // Read the files first so that parsing is timed, not the disk.
     std::vector<QByteArray> texts;
     for (const QString &path : paths) {
@@ -77,18 +179,10 @@ int main()
     std::printf("memory: VmRSS %ld kB before, %ld kB after: %.1f MB held (goal 20 MB)\n", before, after,
                 (after - before) / 1024.0);
 
-    QFile corpusFile(QStringLiteral(ORVEXA_SOURCE_DIR "/bench/filters-corpus.txt"));
-    if (!corpusFile.open(QIODevice::ReadOnly)) {
-        std::printf("cannot read %s\n", qPrintable(corpusFile.fileName()));
+    const std::vector<Case> cases = readCorpus();
+    if (cases.empty()) {
+        std::printf("cannot read %s\n", ORVEXA_SOURCE_DIR "/bench/filters-corpus.txt");
         return 1;
-    }
-    std::vector<Case> cases;
-    while (!corpusFile.atEnd()) {
-        const QList<QByteArray> fields = corpusFile.readLine().trimmed().split('\t');
-        if (fields.size() != 3)
-            continue;
-        if (const auto type = requestTypeNamed(std::string_view(fields[0].constData(), std::size_t(fields[0].size()))))
-            cases.push_back({*type, fields[1].toStdString(), fields[2].toStdString()});
     }
 
     int blocked = 0, allowedByException = 0;
@@ -134,7 +228,7 @@ int main()
     const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), index);
     const double loadMs = timer.nsecsElapsed() / 1e6;
     const long afterIndex = residentKb();
-    std::printf("index read at start: %.1f ms (goal 20 ms), %s; %.1f MB held\n", loadMs,
+    std::printf("index read again in this process: %.1f ms, %s; %.1f MB held\n", loadMs,
                 loaded->fromIndex() ? "taken" : qPrintable(QStringLiteral("not taken: ") + loaded->indexProblem()),
                 (afterIndex - beforeIndex) / 1024.0);
     int sameBlocked = 0;
@@ -142,5 +236,6 @@ int main()
         sameBlocked += loaded->ads().match(c.page, c.request, c.type).blocked
                        || loaded->malware().match(c.page, c.request, c.type).blocked;
     std::printf("from the index: %d of the corpus blocked (%d from the lists)\n", sameBlocked, blocked);
+    timeStarts(index, Starts);
     return 0;
 }

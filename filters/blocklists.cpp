@@ -7,15 +7,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
 // Raised whenever the engine's layout in the file changes.
-constexpr std::uint32_t Version = 1;
+constexpr std::uint32_t Version = 2;
 // Tells a file made on a machine of the other byte order.
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.
 constexpr qint64 MaxIndexBytes = 256 * 1024 * 1024;
+constexpr std::size_t HeadBytes = sizeof Magic + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
+static_assert(HeadBytes % alignof(std::uint64_t) == 0, "the payload's arrays lie aligned");
+
+// Reads size bytes of file into out, and the checksum of what follows the
+// head: piece by piece, each summed while it is still in the cache.
+std::optional<std::uint64_t> readSumming(QFile &file, char *out, std::size_t size)
+{
+    constexpr std::size_t Piece = 128 * 1024;
+    binaryio::Checksum sum(size > HeadBytes ? size - HeadBytes : 0);
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t n = std::min(Piece, size - at);
+        if (file.read(out + at, qint64(n)) != qint64(n))
+            return std::nullopt;
+        if (at + n > HeadBytes) {
+            const std::size_t from = std::max(at, HeadBytes);
+            sum.add(std::string_view(out + from, at + n - from));
+        }
+        at += n;
+    }
+    return sum.value();
+}
 
 std::string_view view(const QByteArray &a)
 {
@@ -74,17 +97,20 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
         return lists; // nothing to filter with, and nothing worth an index
 
     if (!indexPath.isEmpty()) {
+        // Read whole into memory of our own, not mapped: a file cut short
+        // by someone else while mapped would fault at the next request.
         QFile file(indexPath);
         QString why;
-        if (!file.open(QIODevice::ReadOnly))
+        std::shared_ptr<binaryio::Bytes> bytes;
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             why = QStringLiteral("there is none yet");
         else if (file.size() > MaxIndexBytes)
             why = QStringLiteral("it is too big to be one");
-        else if (uchar *mapped = file.map(0, file.size())) {
-            // Read in place: the engine copies out what it keeps.
-            if (lists->readIndex(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()), &why))
-                return lists;
-        } else if (lists->readIndex(file.readAll(), &why))
+        else if (!(bytes = binaryio::Bytes::allocate(std::size_t(file.size()))))
+            why = QStringLiteral("there is no memory for it");
+        else if (const auto sum = readSumming(file, bytes->data(), std::size_t(file.size())); !sum)
+            why = QStringLiteral("it is damaged");
+        else if (lists->readIndex(std::move(bytes), &why, &*sum))
             return lists;
         lists->m_indexProblem = why;
     }
@@ -134,7 +160,22 @@ QByteArray BlockLists::writeIndex() const
 
 bool BlockLists::readIndex(const QByteArray &data, QString *why)
 {
-    binaryio::Reader head(view(data));
+    return readIndex(binaryio::Bytes::copyOf(view(data)), why);
+}
+
+bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why)
+{
+    return readIndex(std::move(bytes), why, nullptr);
+}
+
+bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum)
+{
+    if (!bytes) {
+        *why = QStringLiteral("there is no memory for it");
+        return false;
+    }
+    const std::string_view data = bytes->view();
+    binaryio::Reader head(data);
     char magic[sizeof Magic];
     for (char &c : magic)
         c = head.value<char>();
@@ -142,7 +183,6 @@ bool BlockLists::readIndex(const QByteArray &data, QString *why)
     const auto order = head.value<std::uint32_t>();
     const auto size = head.value<std::uint64_t>();
     const auto sum = head.value<std::uint64_t>();
-    const std::size_t headBytes = sizeof Magic + 2 * sizeof(std::uint32_t) + 2 * sizeof(std::uint64_t);
     if (!head.ok() || std::memcmp(magic, Magic, sizeof Magic) != 0) {
         *why = QStringLiteral("it is not an index");
         return false;
@@ -151,13 +191,14 @@ bool BlockLists::readIndex(const QByteArray &data, QString *why)
         *why = QStringLiteral("it was made by another version");
         return false;
     }
-    const std::string_view payload = view(data).substr(headBytes);
-    if (size != payload.size() || binaryio::checksum(payload) != sum) {
+    const std::string_view payload = data.substr(HeadBytes);
+    if (size != payload.size() || (payloadSum ? *payloadSum : binaryio::checksum(payload)) != sum) {
         *why = QStringLiteral("it is damaged");
         return false;
     }
 
-    binaryio::Reader in(payload);
+    // The engines read the payload in place and keep the bytes.
+    binaryio::Reader in(payload, std::move(bytes));
     const QList<Source> now = sources();
     const std::size_t count = in.count(sizeof(std::uint64_t));
     bool same = in.ok() && count == std::size_t(now.size());
@@ -175,7 +216,7 @@ bool BlockLists::readIndex(const QByteArray &data, QString *why)
     if (!m_ads.read(in) || !m_malware.read(in) || !in.atEnd()) {
         *why = QStringLiteral("it is damaged");
         // Both emptied: a read that fails leaves its engine empty.
-        binaryio::Reader none({});
+        binaryio::Reader none{std::string_view()};
         m_ads.read(none);
         m_malware.read(none);
         return false;

@@ -12,7 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
+
+namespace binaryio {
+class Bytes;
+}
 
 class BlockLists
 {
@@ -45,10 +50,14 @@ public:
     // damaged in any way.
     QByteArray writeIndex() const;
     bool readIndex(const QByteArray &data, QString *why);
+    // The same without a copy: the engines read the bytes in place.
+    bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why);
 
 private:
     struct Source;
     QList<Source> sources() const;
+    // payloadSum: the payload's checksum when the caller took it already.
+    bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);
 
     QString m_folder;
     FilterEngine m_ads, m_malware;

@@ -9,7 +9,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <unordered_map>
@@ -26,6 +28,13 @@ constexpr std::size_t TokenScanLimit = 4096;
 constexpr std::size_t MaxRegexLength = 1000;
 
 enum Anchor : std::uint8_t { NoAnchor, StartAnchor, HostAnchor };
+constexpr std::uint16_t NoKeyAt = 0xffff;
+// A token of a URL: its key and where it starts.
+struct Token {
+    std::uint64_t hash;
+    std::uint32_t at;
+};
+constexpr std::uint32_t NoToken = UINT32_MAX;
 enum Party : std::uint8_t { AnyParty, ThirdPartyOnly, FirstPartyOnly };
 
 // The first position in s from `from` on where pred holds, or npos. The
@@ -45,9 +54,16 @@ bool isHostChar(unsigned char c)
 }
 
 // Not "%": "%2Fevent.gif%3F" then has whole tokens ("2fevent", "gif").
+// A table: the matcher asks for every character of every URL.
+constexpr auto TokenChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return t;
+}();
 bool isTokenChar(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return TokenChars[c];
 }
 
 // A "^" in a pattern: anything but a letter, digit or one of _-.%
@@ -57,26 +73,38 @@ bool isSeparator(unsigned char c)
              || c == '.' || c == '%');
 }
 
+// Keys of tokens and hosts: a shift and an add per character, where a
+// multiplication would make each character wait longer on the one before;
+// mixed once at the end, so that all of the key's bits count.
+constexpr std::uint64_t KeySeed = 5381;
+std::uint64_t keyStep(std::uint64_t h, unsigned char c)
+{
+    return (h << 5) + h + c;
+}
+std::uint64_t keyOf(std::uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+    return h ? h : 1; // 0 marks an empty slot
+}
+
 std::uint64_t hashOf(std::string_view s)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h ? h : 1; // 0 marks an empty slot
+    std::uint64_t h = KeySeed;
+    for (unsigned char c : s)
+        h = keyStep(h, c);
+    return keyOf(h);
 }
 
 // A host's key: hashed from its end, so that one pass over a host gives
 // the keys of the host and of all its parent domains (suffixHashes).
 std::uint64_t hostHash(std::string_view host)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = host.size(); i-- > 0;) {
-        h ^= static_cast<unsigned char>(host[i]);
-        h *= 1099511628211ull;
-    }
-    return h ? h : 1;
+    std::uint64_t h = KeySeed;
+    for (std::size_t i = host.size(); i-- > 0;)
+        h = keyStep(h, static_cast<unsigned char>(host[i]));
+    return keyOf(h);
 }
 
 constexpr int MaxLabels = 32;
@@ -88,25 +116,44 @@ int suffixHashes(std::string_view host, std::uint64_t *out)
     if (host.empty())
         return 0;
     int n = 0;
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = KeySeed;
     for (std::size_t i = host.size(); i-- > 0;) {
         if (host[i] == '.') {
-            out[n++] = h ? h : 1;
+            out[n++] = keyOf(h);
             if (n == MaxLabels)
                 return n;
         }
-        h ^= static_cast<unsigned char>(host[i]);
-        h *= 1099511628211ull;
+        h = keyStep(h, static_cast<unsigned char>(host[i]));
     }
-    out[n++] = h ? h : 1;
+    out[n++] = keyOf(h);
     return n;
+}
+
+// Copies n bytes from `from` to `to` in lower case (ASCII only; other bytes
+// as they are): eight at a time, as every request's URL goes through here.
+void copyLowered(char *to, const char *from, std::size_t n)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from + i, 8);
+        // In each byte's top bit: at least 'A', above 'Z', and not ASCII.
+        const std::uint64_t low = w & ~High;
+        const std::uint64_t atLeastA = low + Ones * (0x80 - 'A');
+        const std::uint64_t aboveZ = low + Ones * (0x80 - 'Z' - 1);
+        w |= ((atLeastA & ~aboveZ & ~w & High) >> 2); // 0x20 where a capital
+        std::memcpy(to + i, &w, 8);
+    }
+    for (; i < n; ++i) {
+        const char c = from[i];
+        to[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
 }
 
 void lowerInPlace(std::string &s)
 {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    copyLowered(s.data(), s.data(), s.size());
 }
 
 bool underDomain(std::string_view host, std::string_view domain)
@@ -116,25 +163,53 @@ bool underDomain(std::string_view host, std::string_view domain)
     return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
-// The host of a lowercased URL, without user info or port.
+// What hostOf() looks for in an authority, one table look-up a character.
+enum : std::uint8_t { AuthorityChar, AuthorityEnd, AuthorityAt, AuthorityColon };
+constexpr auto AuthorityChars = [] {
+    std::array<std::uint8_t, 256> t{};
+    t['/'] = t['?'] = t['#'] = AuthorityEnd;
+    t['@'] = AuthorityAt;
+    t[':'] = AuthorityColon;
+    return t;
+}();
+
+// The host of a URL (lowercased, or the host comes as it is written),
+// without user info or port.
 std::string_view hostOf(std::string_view url, std::size_t *begin = nullptr)
 {
-    const auto scheme = url.find("://");
-    if (scheme == std::string_view::npos)
-        return {};
-    std::size_t b = scheme + 3;
-    std::size_t e = findIf(url, [](unsigned char c) { return c == '/' || c == '?' || c == '#'; }, b);
-    if (e == std::string_view::npos)
-        e = url.size();
-    const auto at = url.substr(b, e - b).rfind('@');
-    if (at != std::string_view::npos)
-        b += at + 1;
+    // The first "://" (a blob: URL's inner one too).
+    std::size_t b = 0;
+    for (;; ++b) {
+        const void *colon = b < url.size() ? std::memchr(url.data() + b, ':', url.size() - b) : nullptr;
+        if (!colon)
+            return {};
+        b = std::size_t(static_cast<const char *>(colon) - url.data());
+        if (url.size() - b >= 3 && url[b + 1] == '/' && url[b + 2] == '/')
+            break;
+    }
+    b += 3;
+    // Up to the path, query or fragment: after the last "@", before the
+    // first ":" that follows it.
+    std::size_t e = b, colon = std::string_view::npos;
+    for (; e < url.size(); ++e) {
+        const std::uint8_t kind = AuthorityChars[static_cast<unsigned char>(url[e])];
+        if (kind == AuthorityChar)
+            continue;
+        if (kind == AuthorityEnd)
+            break;
+        if (kind == AuthorityAt) {
+            b = e + 1;
+            colon = std::string_view::npos;
+        } else if (colon == std::string_view::npos) {
+            colon = e;
+        }
+    }
     std::string_view host = url.substr(b, e - b);
     if (host.starts_with('[')) {
         const auto close = host.find(']');
         host = host.substr(0, close == std::string_view::npos ? host.size() : close + 1);
-    } else if (const auto colon = host.find(':'); colon != std::string_view::npos) {
-        host = host.substr(0, colon);
+    } else if (colon != std::string_view::npos) {
+        host = host.substr(0, colon - b);
     }
     if (begin)
         *begin = b;
@@ -255,6 +330,24 @@ void patternTokens(std::string_view p, bool anchoredStart, bool anchoredEnd, std
     }
 }
 
+// Tokens that a great many URLs have (top-level domains, file types, the
+// usual words of paths), numbers and single letters: a filter keyed by one
+// of them would be tried for most requests, so any other token of it keys
+// it first.
+bool commonInUrls(std::string_view token)
+{
+    static constexpr std::string_view Common[] = {
+        "ajax", "api", "app", "asp", "aspx", "assets", "bin", "br", "cdn", "cgi", "co", "com", "content",
+        "css", "de", "default", "dist", "en", "files", "fonts", "fr", "gif", "htm", "html", "http", "https",
+        "ico", "id", "image", "images", "img", "index", "info", "io", "it", "jp", "jpeg", "jpg", "js", "json",
+        "lib", "main", "media", "min", "net", "nl", "org", "page", "php", "png", "public", "ru", "script",
+        "scripts", "search", "site", "static", "style", "styles", "svg", "ttf", "uk", "uploads", "v1", "v2",
+        "v3", "webp", "woff", "woff2", "wp", "www", "xml"};
+    static_assert(std::is_sorted(std::begin(Common), std::end(Common)));
+    return token.size() < 2 || std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })
+           || std::binary_search(std::begin(Common), std::end(Common), token);
+}
+
 // The same for a regular expression, conservatively: only literal runs at
 // the top level, between escaped or plain punctuation, and none at all when
 // the top level has an alternative.
@@ -331,18 +424,27 @@ void regexTokens(std::string_view re, std::vector<std::string_view> &out)
 
 // An open-addressing table from a hash to a run of filter numbers. Keys are
 // cut to 32 bits: a collision only adds candidates, which are checked anyway.
+// Its arrays are its own when built, or lie in an index file's bytes.
 struct HashTable {
     struct Slot {
         std::uint32_t key = 0;
         std::uint32_t at = 0; // in items: the run's length, then the run
     };
-    std::vector<Slot> buckets;
-    std::vector<std::uint32_t> items;
+    std::span<const Slot> buckets;
+    std::span<const std::uint32_t> items;
     std::uint32_t mask = 0;
     // One bit per key, eight times as many bits as keys: most lookups are
     // misses, and this answers them from the cache, not from the table.
-    std::vector<std::uint64_t> bits;
+    std::span<const std::uint64_t> bits;
     std::uint32_t bitMask = 0;
+
+    std::vector<Slot> ownBuckets;
+    std::vector<std::uint32_t> ownItems;
+    std::vector<std::uint64_t> ownBits;
+
+    HashTable() = default;
+    HashTable(const HashTable &) = delete;
+    HashTable &operator=(const HashTable &) = delete;
 
     static std::uint32_t cut(std::uint64_t hash)
     {
@@ -360,33 +462,37 @@ struct HashTable {
         std::size_t size = 16;
         while (size < distinct * 2)
             size *= 2;
-        buckets.assign(size, {});
-        buckets.shrink_to_fit();
+        std::vector<Slot> table(size);
         mask = std::uint32_t(size - 1);
-        items.clear();
-        items.reserve(pairs.size() + distinct);
+        std::vector<std::uint32_t> runs;
+        runs.reserve(pairs.size() + distinct);
         for (std::size_t i = 0; i < pairs.size();) {
             const auto key = std::uint32_t(pairs[i].first);
             std::uint32_t s = key & mask;
-            while (buckets[s].key)
+            while (table[s].key)
                 s = (s + 1) & mask;
-            buckets[s] = {key, std::uint32_t(items.size())};
-            items.push_back(0);
+            table[s] = {key, std::uint32_t(runs.size())};
+            runs.push_back(0);
             std::size_t j = i;
             while (j < pairs.size() && pairs[j].first == key)
-                items.push_back(pairs[j++].second);
-            items[buckets[s].at] = std::uint32_t(j - i);
+                runs.push_back(pairs[j++].second);
+            runs[table[s].at] = std::uint32_t(j - i);
             i = j;
         }
-        items.shrink_to_fit();
         std::size_t bitCount = 512;
         while (bitCount < distinct * 8)
             bitCount *= 2;
-        bits.assign(bitCount / 64, 0);
+        std::vector<std::uint64_t> keyBits(bitCount / 64, 0);
         bitMask = std::uint32_t(bitCount - 1);
-        for (const Slot &slot : buckets)
+        for (const Slot &slot : table)
             if (slot.key)
-                bits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
+                keyBits[(slot.key & bitMask) / 64] |= std::uint64_t(1) << (slot.key & 63);
+        ownBuckets = std::move(table);
+        ownItems = std::move(runs);
+        ownBits = std::move(keyBits);
+        buckets = ownBuckets;
+        items = ownItems;
+        bits = ownBits;
         pairs = {};
     }
     void write(binaryio::Writer &out) const
@@ -397,36 +503,22 @@ struct HashTable {
         out.array(bits);
         out.value(bitMask);
     }
-    // Checks what find() relies on: a power-of-two table with at least one
-    // empty slot (a miss ends there), runs within items, filter numbers
-    // below filterCount.
-    bool read(binaryio::Reader &in, std::uint32_t filterCount)
+    // Checks the table's shape. The slots are checked by find() as it
+    // meets them, which costs a request next to nothing, where checking
+    // them all here would cost every start a pass over megabytes.
+    bool read(binaryio::Reader &in)
     {
-        buckets = in.array<Slot>();
-        items = in.array<std::uint32_t>();
+        buckets = in.span<Slot>();
+        items = in.span<std::uint32_t>();
         mask = in.value<std::uint32_t>();
-        bits = in.array<std::uint64_t>();
+        bits = in.span<std::uint64_t>();
         bitMask = in.value<std::uint32_t>();
         if (!in.ok())
             return false;
         if (items.empty())
             return true;
-        if (buckets.size() != std::size_t(mask) + 1 || (buckets.size() & mask) != 0
-            || bits.size() * 64 != std::size_t(bitMask) + 1 || (std::size_t(bitMask) + 1) & bitMask)
-            return false;
-        bool emptySlot = false;
-        for (const Slot &slot : buckets) {
-            if (!slot.key) {
-                emptySlot = true;
-                continue;
-            }
-            if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
-                return false;
-            for (std::uint32_t i = 0; i < items[slot.at]; ++i)
-                if (items[slot.at + 1 + i] >= filterCount)
-                    return false;
-        }
-        return emptySlot;
+        return buckets.size() == std::size_t(mask) + 1 && (buckets.size() & mask) == 0
+               && bits.size() * 64 == std::size_t(bitMask) + 1 && ((std::size_t(bitMask) + 1) & bitMask) == 0;
     }
     std::span<const std::uint32_t> find(std::uint64_t hash) const
     {
@@ -435,12 +527,18 @@ struct HashTable {
         const std::uint32_t key = cut(hash);
         if (!(bits[(key & bitMask) / 64] & (std::uint64_t(1) << (key & 63))))
             return {};
-        for (std::uint32_t s = key & mask;; s = (s + 1) & mask) {
-            if (buckets[s].key == key)
-                return {items.data() + buckets[s].at + 1, items[buckets[s].at]};
-            if (!buckets[s].key)
+        for (std::size_t s = key & mask, probes = 0; probes < buckets.size(); s = (s + 1) & mask, ++probes) {
+            const Slot &slot = buckets[s];
+            if (slot.key == key) {
+                // A run that would leave items (a damaged index) is none.
+                if (slot.at >= items.size() || items[slot.at] > items.size() - slot.at - 1)
+                    return {};
+                return items.subspan(slot.at + 1, items[slot.at]);
+            }
+            if (!slot.key)
                 return {};
         }
+        return {};
     }
 };
 
@@ -481,13 +579,18 @@ struct FilterEngine::Filter {
     std::uint8_t party = AnyParty;
     std::uint8_t pageFlags = 0;
     bool anchorEnd = false, separatorEnd = false, exception = false, important = false, matchCase = false;
+    // Where in the pattern the token that keys it starts, when nothing
+    // before it can match more than one character: a URL that has the
+    // token at i can match only from i - keyAt on. NoKeyAt: not so.
+    std::uint16_t keyAt = NoKeyAt;
 };
 
 struct FilterEngine::Index {
     HashTable hosts;   // "||host^" filters by host
     HashTable tokens;  // by a whole token
     HashTable domains; // by the domains of their domain= option
-    std::vector<std::uint32_t> rest;
+    std::span<const std::uint32_t> rest;
+    std::vector<std::uint32_t> ownRest;
 };
 
 // One request being matched. The strings live in per-thread buffers, so
@@ -500,7 +603,7 @@ struct FilterEngine::Request {
     std::uint32_t type = 0;
     int third = -1; // computed when a filter asks
     bool tokenized = false;
-    std::vector<std::uint64_t> *tokens = nullptr;
+    std::vector<Token> *tokens = nullptr;
     std::uint64_t hostKeys[MaxLabels], pageKeys[MaxLabels]; // see suffixHashes()
     int hostKeyCount = 0, pageKeyCount = 0;
     QString qurl; // for regular expressions, made when one is tried
@@ -509,8 +612,15 @@ struct FilterEngine::Request {
 // The text arenas and the lazily built state.
 struct FilterEngine::Store {
     // Every filter's line, and after it a lower-case copy when the line has
-    // capitals (few do, so one arena holds both).
-    std::string text;
+    // capitals (few do, so one arena holds both); the filters. What matching
+    // reads: the engine's own below, or an index file's bytes, kept alive
+    // by `bytes`.
+    std::string_view text;
+    std::span<const Filter> filters;
+    std::string ownText;
+    std::vector<Filter> ownFilters;
+    std::shared_ptr<const binaryio::Bytes> bytes;
+    bool inPlace = false;
     std::atomic<bool> dirty{false};
     std::mutex building;
     std::uint64_t buildId = 0; // tells cached page exceptions apart
@@ -518,19 +628,19 @@ struct FilterEngine::Store {
 
 namespace {
 
-std::string_view slice(const std::string &arena, std::uint32_t off, std::uint32_t len)
+std::string_view slice(std::string_view arena, std::uint32_t off, std::uint32_t len)
 {
-    return std::string_view(arena).substr(off, len);
+    return arena.substr(off, len);
 }
 
 std::string_view lowered(std::string &buffer, std::string_view s)
 {
-    buffer.assign(s);
-    lowerInPlace(buffer);
+    buffer.resize(s.size());
+    copyLowered(buffer.data(), s.data(), s.size());
     return buffer;
 }
 
-void tokenize(std::string_view url, std::vector<std::uint64_t> &out)
+void tokenize(std::string_view url, std::vector<Token> &out)
 {
     out.clear();
     url = url.substr(0, TokenScanLimit);
@@ -539,11 +649,12 @@ void tokenize(std::string_view url, std::vector<std::uint64_t> &out)
             ++i;
             continue;
         }
-        std::size_t j = i;
-        while (j < url.size() && isTokenChar(static_cast<unsigned char>(url[j])))
-            ++j;
-        out.push_back(hashOf(url.substr(i, j - i)));
-        i = j;
+        // hashOf(), taken as the token is read.
+        const auto at = std::uint32_t(i);
+        std::uint64_t h = KeySeed;
+        for (; i < url.size() && isTokenChar(static_cast<unsigned char>(url[i])); ++i)
+            h = keyStep(h, static_cast<unsigned char>(url[i]));
+        out.push_back({keyOf(h), at});
     }
 }
 
@@ -597,7 +708,7 @@ FilterEngine::~FilterEngine()
 
 int FilterEngine::filterCount() const
 {
-    return int(m_filters.size());
+    return int(m_store->filters.size());
 }
 
 QStringList FilterEngine::standardListPaths()
@@ -628,7 +739,8 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         ++stats.skipped;
         ++stats.skippedWhy[why];
     };
-    m_store->text.reserve(m_store->text.size() + text.size());
+    ownStorage();
+    m_store->ownText.reserve(m_store->ownText.size() + text.size());
 
     while (!text.empty()) {
         const auto nl = text.find('\n');
@@ -659,8 +771,11 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
         else
             skip(why);
     }
-    m_filters.shrink_to_fit();
-    m_store->text.shrink_to_fit();
+    m_store->ownFilters.shrink_to_fit();
+    m_store->ownText.shrink_to_fit();
+    m_hiding.finish();
+    m_store->text = m_store->ownText;
+    m_store->filters = m_store->ownFilters;
     m_store->dirty = true;
     return stats;
 }
@@ -797,7 +912,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         }
     }
 
-    std::string &arena = m_store->text;
+    std::string &arena = m_store->ownText;
     f.lineOff = std::uint32_t(arena.size());
     f.lineLen = std::uint32_t(line.size());
     arena.append(line);
@@ -815,7 +930,7 @@ bool FilterEngine::addFilter(std::string_view line, QString *why)
         f.domOff = off + std::uint32_t(domains.data() - line.data());
         f.domLen = std::uint32_t(domains.size());
     }
-    m_filters.push_back(f);
+    m_store->ownFilters.push_back(f);
     return true;
 }
 
@@ -849,7 +964,8 @@ void FilterEngine::buildIndexes() const
 
 void FilterEngine::fillIndexes() const
 {
-    const std::string &lower = m_store->text;
+    const std::string_view lower = m_store->text;
+    const std::span<const Filter> filters = m_store->filters;
 
     // Each filter is keyed by its rarest key across all filters: its whole
     // host when it has one ("||host^"), or a whole token. So common tokens
@@ -859,12 +975,14 @@ void FilterEngine::fillIndexes() const
         std::uint32_t filter;
         std::uint32_t length;
         std::uint64_t hash;
+        std::uint16_t at; // see Filter::keyAt
+        bool common;      // see commonInUrls()
     };
     std::vector<Candidate> candidates;
     std::vector<std::string_view> tokens;
-    std::vector<std::string_view> hosts(m_filters.size());
-    for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
-        const Filter &f = m_filters[i];
+    std::vector<std::string_view> hosts(filters.size());
+    for (std::uint32_t i = 0; i < filters.size(); ++i) {
+        const Filter &f = filters[i];
         const std::string_view p = slice(lower, f.patOff, f.patLen);
         if (f.regex < 0)
             hosts[i] = wholeHost(p, f.anchor == HostAnchor, f.anchorEnd || f.separatorEnd);
@@ -875,10 +993,16 @@ void FilterEngine::fillIndexes() const
             patternTokens(p.substr(hosts[i].size()), true, f.anchorEnd || f.separatorEnd, tokens);
         else
             patternTokens(p, f.anchor != NoAnchor, f.anchorEnd || f.separatorEnd, tokens);
-        for (std::string_view t : tokens)
-            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t)});
+        // Before the first "*" of an unanchored pattern, each character
+        // matches one of the URL's.
+        const std::size_t fixed = f.regex < 0 && f.anchor == NoAnchor ? std::min(p.find('*'), p.size()) : 0;
+        for (std::string_view t : tokens) {
+            const std::size_t at = std::size_t(t.data() - p.data());
+            candidates.push_back({i, std::uint32_t(t.size()), hashOf(t),
+                                  at < fixed && at < NoKeyAt ? std::uint16_t(at) : NoKeyAt, commonInUrls(t)});
+        }
     }
-    CountTable frequency(candidates.size()), hostFrequency(m_filters.size());
+    CountTable frequency(candidates.size()), hostFrequency(filters.size());
     for (const Candidate &c : candidates)
         ++frequency[c.hash];
     for (std::string_view h : hosts)
@@ -899,10 +1023,10 @@ void FilterEngine::fillIndexes() const
         }
     };
     std::size_t domainEntries = 0;
-    for (const Filter &f : m_filters)
+    for (const Filter &f : filters)
         domainEntries += f.domLen ? 1 + std::size_t(std::count(lower.begin() + f.domOff, lower.begin() + f.domOff + f.domLen, '|')) : 0;
     CountTable domainFrequency(domainEntries);
-    for (const Filter &f : m_filters) {
+    for (const Filter &f : filters) {
         if (!f.domLen)
             continue;
         includedDomains(f, included);
@@ -917,8 +1041,8 @@ void FilterEngine::fillIndexes() const
     Index *indexes[4] = {m_block.get(), m_important.get(), m_allow.get(), m_page.get()};
 
     std::size_t next = 0; // the first candidate of the filter at hand
-    for (std::uint32_t i = 0; i < m_filters.size(); ++i) {
-        const Filter &f = m_filters[i];
+    for (std::uint32_t i = 0; i < filters.size(); ++i) {
+        const Filter &f = filters[i];
         Pairs *targets[2] = {nullptr, nullptr};
         if (!f.exception)
             targets[0] = &pairs[f.important ? 1 : 0];
@@ -928,15 +1052,21 @@ void FilterEngine::fillIndexes() const
             if (f.pageFlags)
                 targets[1] = &pairs[3];
         }
+        // A token that few URLs have, then few filters, then a long one.
         std::uint64_t best = 0;
         std::uint32_t bestCount = UINT32_MAX, bestLength = 0;
+        std::uint16_t bestAt = NoKeyAt;
+        bool bestCommon = true;
         for (; next < candidates.size() && candidates[next].filter == i; ++next) {
             const Candidate &c = candidates[next];
             const std::uint32_t n = frequency[c.hash];
-            if (n < bestCount || (n == bestCount && c.length > bestLength)) {
+            if (best == 0 || (c.common != bestCommon ? bestCommon
+                                                     : n < bestCount || (n == bestCount && c.length > bestLength))) {
                 best = c.hash;
                 bestCount = n;
                 bestLength = c.length;
+                bestAt = c.at;
+                bestCommon = c.common;
             }
         }
         // The cheapest of host, domains and token keys it; on a tie the host
@@ -953,6 +1083,7 @@ void FilterEngine::fillIndexes() const
             included.clear();
         if (!host.empty() || !included.empty())
             best = 0;
+        m_store->ownFilters[i].keyAt = best ? bestAt : NoKeyAt;
         for (Pairs *t : targets) {
             if (!t)
                 continue;
@@ -971,7 +1102,8 @@ void FilterEngine::fillIndexes() const
         indexes[k]->hosts.build(pairs[k].hosts);
         indexes[k]->tokens.build(pairs[k].tokens);
         indexes[k]->domains.build(pairs[k].domains);
-        indexes[k]->rest = std::move(pairs[k].rest);
+        indexes[k]->ownRest = std::move(pairs[k].rest);
+        indexes[k]->rest = indexes[k]->ownRest;
     }
 }
 
@@ -981,23 +1113,41 @@ bool FilterEngine::thirdParty(Request &r) const
         if (r.host.empty() || r.pageHost.empty()) {
             r.third = 0;
         } else {
-            thread_local std::string host, page;
-            host.assign(r.host);
-            page.assign(r.pageHost);
-            const char *a = m_psl ? psl_registrable_domain(m_psl, host.c_str()) : nullptr;
-            const char *b = m_psl ? psl_registrable_domain(m_psl, page.c_str()) : nullptr;
-            r.third = std::string_view(a ? a : host.c_str()) != std::string_view(b ? b : page.c_str());
+            r.third = r.host.substr(registrableStart(r.host)) != r.pageHost.substr(registrableStart(r.pageHost));
         }
     }
     return r.third == 1;
 }
 
-bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) const
+std::size_t FilterEngine::registrableStart(std::string_view host) const
+{
+    // The list's look-up costs more than matching a whole request, and a
+    // page's requests name few hosts: the last answers are kept, per
+    // thread, by the host's hash.
+    struct Known {
+        std::uint64_t buildId = 0; // of the engine that asked
+        std::string host;
+        std::size_t start = 0;
+    };
+    thread_local std::array<Known, 64> known;
+    Known &k = known[hostHash(host) % known.size()];
+    if (k.buildId == m_store->buildId && k.host == host)
+        return k.start;
+    k.host.assign(host);
+    const char *domain = m_psl ? psl_registrable_domain(m_psl, k.host.c_str()) : nullptr;
+    // The domain is the host's end; none (a public suffix itself, an
+    // address): the whole host.
+    k.start = domain ? std::size_t(domain - k.host.c_str()) : 0;
+    k.buildId = m_store->buildId;
+    return k.start;
+}
+
+bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck, std::uint32_t tokenAt) const
 {
     if (!pageCheck && !(f.types & r.type))
         return false;
     // A regular expression costs more than the other checks: it goes last.
-    if (f.regex < 0 && !patternMatches(f, r))
+    if (f.regex < 0 && !patternMatches(f, r, tokenAt))
         return false;
     if (f.domLen) {
         // The longest entry that the page's host lies under decides.
@@ -1022,10 +1172,10 @@ bool FilterEngine::filterMatches(const Filter &f, Request &r, bool pageCheck) co
     }
     if (f.party != AnyParty && thirdParty(r) != (f.party == ThirdPartyOnly))
         return false;
-    return f.regex < 0 || patternMatches(f, r);
+    return f.regex < 0 || patternMatches(f, r, NoToken);
 }
 
-bool FilterEngine::patternMatches(const Filter &f, Request &r) const
+bool FilterEngine::patternMatches(const Filter &f, Request &r, std::uint32_t tokenAt) const
 {
     if (f.regex >= 0) {
         if (r.qurl.isNull())
@@ -1051,16 +1201,21 @@ bool FilterEngine::patternMatches(const Filter &f, Request &r) const
         return false;
     }
     default:
+        // Found by its key token at tokenAt: it can start only keyAt before.
+        if (tokenAt != NoToken && f.keyAt != NoKeyAt)
+            return tokenAt >= f.keyAt && globMatch(p, url.substr(tokenAt - f.keyAt), false, f.anchorEnd, f.separatorEnd);
         return globMatch(p, url, true, f.anchorEnd, f.separatorEnd);
     }
 }
 
 const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r, bool pageCheck) const
 {
-    auto test = [&](std::span<const std::uint32_t> ids) -> const Filter * {
+    const std::span<const Filter> filters = m_store->filters;
+    auto test = [&](std::span<const std::uint32_t> ids, std::uint32_t tokenAt = NoToken) -> const Filter * {
+        // Numbers from an index were not all checked when it was read.
         for (std::uint32_t id : ids)
-            if (filterMatches(m_filters[id], r, pageCheck))
-                return &m_filters[id];
+            if (id < filters.size() && filterMatches(filters[id], r, pageCheck, tokenAt))
+                return &filters[id];
         return nullptr;
     };
     const Filter *found = nullptr;
@@ -1073,8 +1228,8 @@ const FilterEngine::Filter *FilterEngine::findIn(const Index &index, Request &r,
             tokenize(r.lowerUrl, *r.tokens);
             r.tokenized = true;
         }
-        for (std::uint64_t t : *r.tokens)
-            if ((found = test(index.tokens.find(t))))
+        for (const Token &t : *r.tokens)
+            if ((found = test(index.tokens.find(t.hash), t.at)))
                 return found;
     }
     if (!index.domains.items.empty())
@@ -1108,7 +1263,7 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     }
 
     thread_local std::string buffer;
-    thread_local std::vector<std::uint64_t> tokens;
+    thread_local std::vector<Token> tokens;
     Request r;
     r.url = pageUrl;
     r.lowerUrl = lowered(buffer, pageUrl);
@@ -1119,10 +1274,12 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     std::uint8_t flags = 0;
     const Filter *allowing = nullptr;
     const Index &index = *m_page;
-    auto take = [&](std::span<const std::uint32_t> ids) {
+    auto take = [&](std::span<const std::uint32_t> ids, std::uint32_t tokenAt = NoToken) {
         for (std::uint32_t id : ids) {
-            const Filter &f = m_filters[id];
-            if ((f.pageFlags & ~flags) && filterMatches(f, r, true)) {
+            if (id >= m_store->filters.size())
+                continue;
+            const Filter &f = m_store->filters[id];
+            if ((f.pageFlags & ~flags) && filterMatches(f, r, true, tokenAt)) {
                 if (f.pageFlags & ~flags & PageAllowed)
                     allowing = &f;
                 flags |= f.pageFlags;
@@ -1134,8 +1291,8 @@ std::uint8_t FilterEngine::pageExceptions(std::string_view pageUrl, const Filter
     for (int i = 0; i < r.hostKeyCount; ++i)
         take(index.hosts.find(r.hostKeys[i]));
     tokenize(r.lowerUrl, tokens);
-    for (std::uint64_t t : tokens)
-        take(index.tokens.find(t));
+    for (const Token &t : tokens)
+        take(index.tokens.find(t.hash), t.at);
     for (int i = 0; i < r.hostKeyCount; ++i)
         take(index.domains.find(r.hostKeys[i]));
     take(index.rest);
@@ -1154,12 +1311,14 @@ MatchResult FilterEngine::match(std::string_view pageUrl, std::string_view reque
     if (m_store->dirty)
         buildIndexes();
     thread_local std::string requestBuffer, pageBuffer;
-    thread_local std::vector<std::uint64_t> tokens;
+    thread_local std::vector<Token> tokens;
     Request r;
     r.url = requestUrl;
     r.lowerUrl = lowered(requestBuffer, requestUrl);
     r.host = hostOf(r.lowerUrl);
-    r.pageHost = hostOf(lowered(pageBuffer, pageUrl));
+    // Of the page only its host counts here: hostOf() finds it as well
+    // in the URL as given.
+    r.pageHost = lowered(pageBuffer, hostOf(pageUrl));
     r.type = std::uint32_t(type);
     r.hostKeyCount = suffixHashes(r.host, r.hostKeys);
     r.pageKeyCount = suffixHashes(r.pageHost, r.pageKeys);
@@ -1197,16 +1356,35 @@ QString FilterEngine::hidingCss(std::string_view pageUrl) const
 
 void FilterEngine::clear()
 {
-    m_filters.clear();
+    m_store->text = {};
+    m_store->filters = {};
+    m_store->ownText.clear();
+    m_store->ownFilters.clear();
+    m_store->bytes.reset();
+    m_store->inPlace = false;
     m_regexes.clear();
     m_block = std::make_unique<Index>();
     m_important = std::make_unique<Index>();
     m_allow = std::make_unique<Index>();
     m_page = std::make_unique<Index>();
-    m_store->text.clear();
     m_store->dirty = false;
     m_store->buildId = nextBuildId++;
-    m_hiding = ElementHiding();
+    m_hiding.clear();
+}
+
+void FilterEngine::ownStorage()
+{
+    if (!m_store->inPlace)
+        return;
+    // Read from an index in place: lists added now go into copies, and the
+    // indexes are made again from the filters.
+    m_store->ownText.assign(m_store->text);
+    m_store->ownFilters.assign(m_store->filters.begin(), m_store->filters.end());
+    m_store->text = m_store->ownText;
+    m_store->filters = m_store->ownFilters;
+    m_store->bytes.reset();
+    m_store->inPlace = false;
+    m_store->dirty = true;
 }
 
 void FilterEngine::write(binaryio::Writer &out) const
@@ -1214,7 +1392,7 @@ void FilterEngine::write(binaryio::Writer &out) const
     if (m_store->dirty)
         buildIndexes();
     out.text(m_store->text);
-    out.array(m_filters);
+    out.array(m_store->filters);
     out.value(std::uint64_t(m_regexes.size()));
     for (const Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
         index->hosts.write(out);
@@ -1232,12 +1410,16 @@ bool FilterEngine::read(binaryio::Reader &in)
         clear();
         return false;
     };
+    // Read in place: the engine keeps the reader's bytes.
     const std::string_view text = in.text();
-    m_filters = in.array<Filter>();
+    const std::span<const Filter> filters = in.span<Filter>();
     const auto regexCount = in.value<std::uint64_t>();
-    if (!in.ok() || regexCount > m_filters.size())
+    if (!in.ok() || regexCount > filters.size())
         return fail();
-    m_store->text.assign(text);
+    m_store->text = text;
+    m_store->filters = filters;
+    m_store->bytes = in.owner();
+    m_store->inPlace = true;
 
     auto byte = [](const bool &b) {
         unsigned char c;
@@ -1246,7 +1428,7 @@ bool FilterEngine::read(binaryio::Reader &in)
     };
     const std::uint64_t size = text.size();
     m_regexes.resize(std::size_t(regexCount));
-    for (const Filter &f : m_filters) {
+    for (const Filter &f : filters) {
         const std::uint64_t lower = f.lowerOff, end = lower + f.lineLen;
         if (std::uint64_t(f.lineOff) + f.lineLen > size || end > size || f.patOff < lower
             || std::uint64_t(f.patOff) + f.patLen > end
@@ -1267,11 +1449,11 @@ bool FilterEngine::read(binaryio::Reader &in)
             QString::fromUtf8(source.data(), qsizetype(source.size())),
             f.matchCase ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption);
     }
-    const auto count = std::uint32_t(m_filters.size());
+    const auto count = std::uint32_t(filters.size());
     for (Index *index : {m_block.get(), m_important.get(), m_allow.get(), m_page.get()}) {
-        if (!index->hosts.read(in, count) || !index->tokens.read(in, count) || !index->domains.read(in, count))
+        if (!index->hosts.read(in) || !index->tokens.read(in) || !index->domains.read(in))
             return fail();
-        index->rest = in.array<std::uint32_t>();
+        index->rest = in.span<std::uint32_t>();
         if (!in.ok())
             return fail();
         for (std::uint32_t id : index->rest)

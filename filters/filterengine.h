@@ -101,7 +101,9 @@ public:
     // The engine in a compact form for the index file, and back. read()
     // takes it into an empty engine and checks every offset and number in
     // it, so that a damaged index fails to read (false) and leaves the
-    // engine empty, never half filled.
+    // engine empty, never half filled. The engine then reads the bytes in
+    // place: it keeps the reader's owner() alive, or, when the reader has
+    // none, the caller keeps the bytes alive as long as the engine.
     void write(binaryio::Writer &out) const;
     bool read(binaryio::Reader &in);
 
@@ -119,14 +121,18 @@ private:
     void buildIndexes() const;
     void fillIndexes() const;
     // The cheap and selective checks first.
-    bool filterMatches(const Filter &f, Request &r, bool pageCheck) const;
-    bool patternMatches(const Filter &f, Request &r) const;
+    // tokenAt: where the URL has the token the filter was found by, if any.
+    bool filterMatches(const Filter &f, Request &r, bool pageCheck, std::uint32_t tokenAt) const;
+    bool patternMatches(const Filter &f, Request &r, std::uint32_t tokenAt) const;
     const Filter *findIn(const Index &index, Request &r, bool pageCheck) const;
     std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
     bool thirdParty(Request &r) const;
+    // Where the registrable domain of a host begins in it.
+    std::size_t registrableStart(std::string_view host) const;
     void clear();
+    // Makes the engine's data its own, so that lists can be added.
+    void ownStorage();
 
-    std::vector<Filter> m_filters;
     std::vector<std::unique_ptr<QRegularExpression>> m_regexes;
     // Blocking, important blocking, request exceptions, page exceptions.
     std::unique_ptr<Index> m_block, m_important, m_allow, m_page;

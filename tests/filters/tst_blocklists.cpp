@@ -2,6 +2,7 @@
 // current, made again when the lists change or it is damaged; SafeSearch's
 // addresses; the allowed sites' file read with care.
 #include "filters/allowedsites.h"
+#include "filters/binaryio.h"
 #include "filters/blocklists.h"
 #include "filters/safesearch.h"
 
@@ -20,6 +21,7 @@ private slots:
     void indexIsMadeAgain_data();
     void indexIsMadeAgain();
     void missingLists();
+    void listsAddedAfterAnIndex();
     void safeSearch_data();
     void safeSearch();
     void allowedSites();
@@ -148,6 +150,32 @@ void TestBlockLists::missingLists()
     const auto some = BlockLists::load(m_dir->filePath("lists"), index());
     QCOMPARE(some->missing(), QStringList{QFileInfo(m_dir->filePath("lists/easylist/easyprivacy.txt")).absoluteFilePath()});
     QCOMPARE(decisions(*some), Expected);
+}
+
+// An engine read from an index uses the index's bytes in place: they stay
+// while it lives, and a list added to it later joins what it read.
+void TestBlockLists::listsAddedAfterAnIndex()
+{
+    FilterEngine first;
+    first.addList(QStringLiteral("ads"), Ads.toStdString());
+    std::string bytes;
+    binaryio::Writer writer(bytes);
+    first.write(writer);
+
+    FilterEngine engine;
+    {
+        binaryio::Reader reader(binaryio::Bytes::copyOf(bytes));
+        QVERIFY(engine.read(reader));
+    }
+    bytes.assign(bytes.size(), '\0'); // the engine holds its own copy
+    engine.addList(QStringLiteral("more"), "/tracker.js\nnews.example.org##.extra\n");
+    for (const char *request : {"https://ads.example.com/a.js", "https://news.example.org/banner/1.png",
+                                "https://cdn.example.net/tracker.js"})
+        QVERIFY2(engine.match(QString::fromUtf8(Page), QString::fromUtf8(request), RequestType::Script).blocked, request);
+    QVERIFY(!engine.match(QString::fromUtf8(Page), QStringLiteral("https://news.example.org/banner/ok.png"),
+                          RequestType::Image).blocked);
+    QCOMPARE(engine.hidingCss("https://news.example.org/"),
+             QStringLiteral(".promo { display: none !important; }\n.extra { display: none !important; }\n"));
 }
 
 void TestBlockLists::safeSearch_data()

@@ -67,6 +67,12 @@ void TestMatcher::match_data()
     row("wildcard", "/banner/*/ad_", News, "https://x.org/banner/123/ad_top.png", I, true, "/banner/*/ad_");
     row("wildcard order", "/banner/*/ad_", News, "https://x.org/ad_/banner/1", I, false, "");
     row("substring, any case", "/AdFrame.", News, "https://x.org/js/adframe.js", S, true, "/AdFrame.");
+    // A filter found by a token of the URL is tried where that token lies:
+    // every place, and with what comes before the token in the pattern.
+    row("token twice, second place", "/banner/ad_", News, "https://x.org/banner/x/banner/ad_1.png", I, true,
+        "/banner/ad_");
+    row("token after a literal", "-ad-banner/", News, "https://x.org/top-ad-banner/1.png", I, true, "-ad-banner/");
+    row("token after another literal", "-ad-banner/", News, "https://x.org/top-ab-banner/1.png", I, false, "");
 
     // Regular expressions.
     const char *re = "/\\/ads\\/[0-9]+\\.js/";

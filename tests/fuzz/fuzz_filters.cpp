@@ -42,16 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         binaryio::Writer writer(out);
         engine.write(writer);
         FilterEngine again;
-        binaryio::Reader reader(out);
+        binaryio::Reader reader(binaryio::Bytes::copyOf(out));
         if (!again.read(reader))
             __builtin_trap();
         matchSome(again);
         return 0;
     }
     // The engine's reader behind the file's checksum, fed directly so that
-    // the bytes reach it; then the whole file's reader.
+    // the bytes reach it; then the whole file's reader. Copied, as a file
+    // is read, into memory aligned for reading in place.
     FilterEngine engine;
-    binaryio::Reader reader(bytes);
+    binaryio::Reader reader(binaryio::Bytes::copyOf(bytes));
     if (engine.read(reader))
         matchSome(engine);
     BlockLists lists;
