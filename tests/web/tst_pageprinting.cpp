@@ -91,7 +91,7 @@ void TestPagePrinting::ctrlPPrintsThePageShown()
     UserInput::key(&w.window(), Qt::Key_P, Qt::ControlModifier);
     // The print dialog, with the default printer chosen.
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
-    QCOMPARE(asked[0].kind, Dialogs::Request::Print);
+    QVERIFY2(asked[0].kind == Dialogs::Request::Print, qPrintable(asked[0].text));
     QCOMPARE(asked[0].text, m_queue);
     QStringList jobs;
     QTRY_VERIFY_WITH_TIMEOUT(!(jobs = added(before)).isEmpty(), 120000);
