@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -69,21 +70,38 @@ void spin(std::chrono::milliseconds time)
     loop.exec();
 }
 
-// Share of one core (%) the whole tree used at rest over `time`.
-double restingCpu(std::chrono::milliseconds time)
+// What a process of the tree is: the engine's --type, or the browser.
+QString kindOf(qint64 pid)
 {
-    const auto ticks = [] {
-        qint64 sum = 0;
-        for (qint64 pid : tree())
-            sum += ProcessTree::cpuTicks(pid);
-        return sum;
-    };
-    const qint64 before = ticks();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray &arg : cmdline.readAll().split('\0'))
+        if (arg.startsWith("--type="))
+            return QString::fromLatin1(arg.mid(7));
+    return QStringLiteral("browser");
+}
+
+// Share of one core (%) the whole tree used at rest over `time`; with
+// `perProcess`, each process's share is printed too.
+double restingCpu(std::chrono::milliseconds time, bool perProcess = false)
+{
+    QHash<qint64, qint64> before;
+    for (qint64 pid : tree())
+        before.insert(pid, ProcessTree::cpuTicks(pid));
     QElapsedTimer clock;
     clock.start();
     spin(time);
     const double seconds = clock.elapsed() / 1000.0;
-    return 100.0 * (ticks() - before) / sysconf(_SC_CLK_TCK) / seconds;
+    const double perTick = 100.0 / sysconf(_SC_CLK_TCK) / seconds;
+    qint64 sum = 0;
+    for (qint64 pid : tree()) {
+        const qint64 used = ProcessTree::cpuTicks(pid) - before.value(pid, 0);
+        sum += used;
+        if (perProcess)
+            std::printf("    process %lld (%s): %.2f %%\n", qlonglong(pid), qPrintable(kindOf(pid)), used * perTick);
+    }
+    return sum * perTick;
 }
 
 bool allLoaded(EngineWebView *web, int count)
@@ -219,7 +237,8 @@ int main(int argc, char **argv)
     }
     spin(3s);
     const double frozenMib = uniqueMiB();
-    const double frozenCpu = restingCpu(rest);
+    std::printf("10 tabs, 9 frozen, at rest by process:\n");
+    const double frozenCpu = restingCpu(rest, true);
     std::vector<double> frozenSwitches;
     for (int i = 0; i < 10; ++i) {
         spin(1500ms); // the one left behind freezes again
