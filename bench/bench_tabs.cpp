@@ -82,26 +82,32 @@ QString kindOf(qint64 pid)
     return QStringLiteral("browser");
 }
 
-// Share of one core (%) the whole tree used at rest over `time`; with
-// `perProcess`, each process's share is printed too.
-double restingCpu(std::chrono::milliseconds time, bool perProcess = false)
+// Share of one core (%) and wake-ups a second of the whole tree at rest
+// over `time`; with `perProcess`, each process's share is printed too.
+ProcessTree::Rest resting(std::chrono::milliseconds time, bool perProcess = false)
 {
-    QHash<qint64, qint64> before;
-    for (qint64 pid : tree())
-        before.insert(pid, ProcessTree::cpuTicks(pid));
+    const QList<qint64> pids = tree();
+    const ProcessTree::Activity before = ProcessTree::activity(pids);
     QElapsedTimer clock;
     clock.start();
     spin(time);
     const double seconds = clock.elapsed() / 1000.0;
-    const double perTick = 100.0 / sysconf(_SC_CLK_TCK) / seconds;
-    qint64 sum = 0;
-    for (qint64 pid : tree()) {
-        const qint64 used = ProcessTree::cpuTicks(pid) - before.value(pid, 0);
-        sum += used;
-        if (perProcess)
-            std::printf("    process %lld (%s): %.2f %%\n", qlonglong(pid), qPrintable(kindOf(pid)), used * perTick);
+    const ProcessTree::Activity after = ProcessTree::activity(pids);
+    if (perProcess) {
+        for (qint64 pid : pids) {
+            const QString prefix = QString::number(pid) + QLatin1Char('/');
+            ProcessTree::Activity was, is;
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (it.key().startsWith(prefix)) {
+                    is.insert(it.key(), *it);
+                    was.insert(it.key(), before.value(it.key()));
+                }
+            const ProcessTree::Rest r = ProcessTree::restBetween(was, is, seconds);
+            std::printf("    process %lld (%s): %.2f %%, %.1f wake-ups a second\n", qlonglong(pid),
+                        qPrintable(kindOf(pid)), r.cpuPercent, r.wakeups);
+        }
     }
-    return sum * perTick;
+    return ProcessTree::restBetween(before, after, seconds);
 }
 
 bool allLoaded(EngineWebView *web, int count)
@@ -197,13 +203,13 @@ int main(int argc, char **argv)
     {
         int tabs;
         double mib;
-        double cpu;
+        ProcessTree::Rest rest;
     };
     std::vector<Row> rows;
     const auto measure = [&](int tabs) {
         spin(settle);
         const double mib = uniqueMiB();
-        rows.push_back({tabs, mib, restingCpu(rest)});
+        rows.push_back({tabs, mib, resting(rest)});
     };
     const auto openUpTo = [&](int tabs) {
         while (web->tabCount() < tabs)
@@ -238,7 +244,7 @@ int main(int argc, char **argv)
     spin(3s);
     const double frozenMib = uniqueMiB();
     std::printf("10 tabs, 9 frozen, at rest by process:\n");
-    const double frozenCpu = restingCpu(rest, true);
+    const ProcessTree::Rest frozen = resting(rest, true);
     std::vector<double> frozenSwitches;
     for (int i = 0; i < 10; ++i) {
         spin(1500ms); // the one left behind freezes again
@@ -252,11 +258,13 @@ int main(int argc, char **argv)
     measure(20);
 
     std::printf("Tabs of the same local page, whole process tree (unique memory: private pages from "
-                "/proc/PID/smaps_rollup; at rest: %% of one core over %lld s):\n",
+                "/proc/PID/smaps_rollup; at rest: %% of one core and wake-ups a second over %lld s):\n",
                 qlonglong(rest.count() / 1000));
     for (const Row &r : rows)
-        std::printf("  %2d tabs: %7.1f MiB unique, %5.2f %% at rest\n", r.tabs, r.mib, r.cpu);
-    std::printf("  10 tabs, 9 frozen: %7.1f MiB unique, %5.2f %% at rest\n", frozenMib, frozenCpu);
+        std::printf("  %2d tabs: %7.1f MiB unique, %5.2f %% and %5.1f wake-ups at rest\n", r.tabs, r.mib,
+                    r.rest.cpuPercent, r.rest.wakeups);
+    std::printf("  10 tabs, 9 frozen: %7.1f MiB unique, %5.2f %% and %5.1f wake-ups at rest\n", frozenMib,
+                frozen.cpuPercent, frozen.wakeups);
     std::printf("Each tab more: %.1f MiB (10 tabs), %.1f MiB (20 tabs)\n", (rows[1].mib - rows[0].mib) / 9,
                 (rows[2].mib - rows[0].mib) / 19);
     if (switches.empty()) {
@@ -270,10 +278,13 @@ int main(int argc, char **argv)
         std::printf("Ctrl+Tab to a frozen tab: median %.1f ms over %zu switches\n", percentile(frozenSwitches, 0.5),
                     frozenSwitches.size());
     const double median = percentile(switches, 0.5);
-    // At rest: within a tenth of a per cent of one core of one tab.
-    const bool idle = frozenCpu <= rows[0].cpu + 0.1;
-    std::printf("Goals: Ctrl+Tab median <= 16 ms: %.1f %s; at rest, 10 tabs frozen behind as 1 tab (+0.1 %%): "
-                "%.2f vs %.2f %s\n",
-                median, median <= 16 ? "met" : "MISSED", frozenCpu, rows[0].cpu, idle ? "met" : "MISSED");
+    // At rest: within a tenth of a per cent of one core, and one wake-up a
+    // second, of one tab.
+    const ProcessTree::Rest one = rows[0].rest;
+    const bool idle = frozen.cpuPercent <= one.cpuPercent + 0.1 && frozen.wakeups <= one.wakeups + 1;
+    std::printf("Goals: Ctrl+Tab median <= 16 ms: %.1f %s; at rest, 10 tabs frozen behind as 1 tab (+0.1 %%, +1 "
+                "wake-up a second): %.2f %% %.1f vs %.2f %% %.1f %s\n",
+                median, median <= 16 ? "met" : "MISSED", frozen.cpuPercent, frozen.wakeups, one.cpuPercent,
+                one.wakeups, idle ? "met" : "MISSED");
     return 0;
 }

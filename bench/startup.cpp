@@ -154,60 +154,16 @@ void waitUntil(const QElapsedTimer &since, qint64 ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// What the threads of a process tree have done so far: run time (ns) and
-// how often each was switched to, per thread.
-struct ThreadTotals
-{
-    qint64 runNs = 0;
-    qint64 switches = 0;
-};
-using TreeActivity = QHash<QString, ThreadTotals>; // "pid/tid"
-
-TreeActivity treeActivity(qint64 root)
-{
-    TreeActivity activity;
-    for (qint64 pid : processTree(root)) {
-        const QString task = QStringLiteral("/proc/%1/task").arg(pid);
-        for (const QString &tid : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile sched(task + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
-            QFile status(task + QLatin1Char('/') + tid + QStringLiteral("/status"));
-            if (!sched.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-                continue;
-            ThreadTotals t;
-            t.runNs = sched.readAll().split(' ').value(0).toLongLong();
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.contains("ctxt_switches:"))
-                    t.switches += line.simplified().split(' ').value(1).toLongLong();
-            activity.insert(QString::number(pid) + QLatin1Char('/') + tid, t);
-        }
-    }
-    return activity;
-}
-
-// Share of one core (%) and wake-ups (switches to a thread) per second of
-// the whole tree between the two times; a thread that ended in between is
-// left out, one that began counts from its start.
-struct Rest
-{
-    double cpuPercent = -1;
-    double wakeups = -1;
-};
+using ProcessTree::Rest;
 
 Rest restBetween(qint64 pid, qint64 fromMs, qint64 toMs, const QElapsedTimer &since)
 {
     waitUntil(since, fromMs);
-    const TreeActivity before = treeActivity(pid);
+    const ProcessTree::Activity before = ProcessTree::activity(processTree(pid));
     const qint64 w0 = since.elapsed();
     waitUntil(since, toMs);
-    const TreeActivity after = treeActivity(pid);
-    const double seconds = (since.elapsed() - w0) / 1000.0;
-    qint64 runNs = 0, switches = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const ThreadTotals then = before.value(it.key());
-        runNs += it->runNs - then.runNs;
-        switches += it->switches - then.switches;
-    }
-    return {100.0 * runNs / 1e9 / seconds, switches / seconds};
+    const ProcessTree::Activity after = ProcessTree::activity(processTree(pid));
+    return ProcessTree::restBetween(before, after, (since.elapsed() - w0) / 1000.0);
 }
 
 // Unique (private) memory of each process of the tree, in KiB, named by the

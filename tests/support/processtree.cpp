@@ -48,3 +48,35 @@ qint64 ProcessTree::cpuTicks(qint64 pid)
     const QList<QByteArray> fields = statFields(QString::number(pid));
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
 }
+
+ProcessTree::Activity ProcessTree::activity(const QList<qint64> &pids)
+{
+    Activity result;
+    for (qint64 pid : pids) {
+        const QString task = QStringLiteral("/proc/%1/task").arg(pid);
+        for (const QString &tid : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile sched(task + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+            QFile status(task + QLatin1Char('/') + tid + QStringLiteral("/status"));
+            if (!sched.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+                continue;
+            ThreadTotals t;
+            t.runNs = sched.readAll().split(' ').value(0).toLongLong();
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.contains("ctxt_switches:"))
+                    t.switches += line.simplified().split(' ').value(1).toLongLong();
+            result.insert(QString::number(pid) + QLatin1Char('/') + tid, t);
+        }
+    }
+    return result;
+}
+
+ProcessTree::Rest ProcessTree::restBetween(const Activity &before, const Activity &after, double seconds)
+{
+    qint64 runNs = 0, switches = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const ThreadTotals then = before.value(it.key());
+        runNs += it->runNs - then.runNs;
+        switches += it->switches - then.switches;
+    }
+    return {100.0 * runNs / 1e9 / seconds, switches / seconds};
+}
