@@ -2,6 +2,7 @@
 // and tabs left behind the others frozen: through the shown window, with
 // the real engine and pages from 127.0.0.1.
 #include "session/sessionfile.h"
+#include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
@@ -60,23 +61,14 @@ void TestSession::initTestCase()
 
 EngineWebView *TestSession::start(TestWindow &w, const QString &title)
 {
-    w.endSplash();
-    EngineWebView *web = nullptr;
-    [&] {
-        QVERIFY(w.showOnScreen());
-        QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebViewHost *>(w->web())->engine(), 30000);
-        web = qobject_cast<EngineWebView *>(qobject_cast<WebViewHost *>(w->web())->engine());
-        QTRY_VERIFY_WITH_TIMEOUT(web->engineView(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(web->engineView()->title(), title, 30000);
-    }();
-    return web;
+    return EngineWindow::show(w, title);
 }
 
 void TestSession::tabsComeBackWithTheirHistoriesButNoTyping()
 {
     std::unique_ptr<TestWindow> w(newWindow(m_server.url("/one")));
     EngineWebView *web = start(*w, "ONE");
+    QVERIFY(web);
     QWidget *window = &w->window();
     QVERIFY(web->sessionKeeper());
     const QString path = web->sessionKeeper()->path();
@@ -129,6 +121,7 @@ void TestSession::tabsComeBackWithTheirHistoriesButNoTyping()
     again->data.writeFile("session.dat", bytes);
     const int twoLoads = m_server.hits("/two");
     EngineWebView *restored = start(*again, "THREE");
+    QVERIFY(restored);
     QCOMPARE(restored->tabCount(), 2);
     QCOMPARE(restored->currentTab(), 1);
     QCOMPARE(restored->tabBar()->tabText(0), QStringLiteral("TWO"));
@@ -160,6 +153,7 @@ void TestSession::tabsBehindFreezeAndWakeAtOnce()
 {
     std::unique_ptr<TestWindow> w(newWindow(m_server.url("/one")));
     EngineWebView *web = start(*w, "ONE");
+    QVERIFY(web);
     QWidget *window = &w->window();
     web->setFreezeDelay(300ms);
     const auto state = [web](int tab) { return web->engineView(tab)->page()->lifecycleState(); };

@@ -3,6 +3,7 @@
 // and the address box.
 #include "controls/addresses.h"
 #include "controls/dialogs.h"
+#include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
@@ -54,25 +55,14 @@ void TestTabs::initTestCase()
 
 EngineWebView *TestTabs::start(TestWindow &w, const QString &title)
 {
-    w.endSplash();
-    [&] {
-        QVERIFY(w.showOnScreen());
-        QVERIFY(QTest::qWaitForWindowActive(&w.window()));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<WebViewHost *>(w->web())->engine(), 30000);
-    }();
-    m_web = qobject_cast<EngineWebView *>(qobject_cast<WebViewHost *>(w->web())->engine());
-    [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(m_web->engineView(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), title, 30000);
-    }();
-    return m_web;
+    return m_web = EngineWindow::show(w, title);
 }
 
 void TestTabs::linksOpenTabsBesideThePage()
 {
     TestWindow w(m_server.url("/links").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "Links");
+    QVERIFY(start(w, "Links"));
     QCOMPARE(m_web->tabCount(), 1);
     QVERIFY(m_web->tabBar()->isHidden());
     QWebEngineView *links = m_web->engineView();
@@ -111,7 +101,7 @@ void TestTabs::keysOpenSwitchCloseAndReopen()
 {
     TestWindow w(m_server.url("/first").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "FIRST");
+    QVERIFY(start(w, "FIRST"));
     auto *box = w.get<QComboBox>("cboURL");
     const QRect designed = w->web()->geometry();
     QCOMPARE(m_web->geometry(), QRect(QPoint(0, 0), designed.size()));
@@ -184,7 +174,7 @@ void TestTabs::closingATabEndsItsPageDialog()
 {
     TestWindow w(m_server.url("/first").toString().toUtf8() + "\r\n", 0,
                  [](BrowserOptions &o) { o.makeWebView = {}; });
-    start(w, "FIRST");
+    QVERIFY(start(w, "FIRST"));
     // The page waits inside its dialog, in an event loop of the dialog's
     // own: the click on its tab's close button comes from a timer there.
     QPointer<QDialog> dialog;
