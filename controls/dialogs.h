@@ -24,7 +24,7 @@ public:
         // confirm, prompt and "leave this page?"), asked through the same seam.
         enum Kind { Message, Input, SaveFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
-        QString text;
+        QString text; // Print: the printer's name
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString suggestion; // SaveFile: the suggested path; PagePrompt: the page's suggested answer
         QStringList choices; // Question: the first button (the default), then the second

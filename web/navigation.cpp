@@ -46,7 +46,7 @@ Navigation::Navigation(const Controls &controls, QWidget *window)
     // document.
     keys({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { m_web->printPage(); });
     auto *sign = new SecuritySign(m_cboURL->lineEdit());
-    connect(m_web, &WebView::securityShown, sign, &SecuritySign::show);
+    connect(m_web, &WebView::securityShown, sign, &SecuritySign::showFor);
     connect(m_web, &WebView::addressShown, this, [this](const QString &address) {
         m_cboURL->setEditText(address);
     });

@@ -41,10 +41,10 @@ SecuritySign::SecuritySign(QLineEdit *box) : QLabel(box), m_box(box)
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::ArrowCursor);
     box->installEventFilter(this);
-    QLabel::hide();
+    hide();
 }
 
-void SecuritySign::show(WebView::Security security)
+void SecuritySign::showFor(WebView::Security security)
 {
     m_security = security;
     switch (security) {

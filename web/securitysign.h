@@ -15,7 +15,7 @@ class SecuritySign : public QLabel
 public:
     explicit SecuritySign(QLineEdit *box);
 
-    void show(WebView::Security security);
+    void showFor(WebView::Security security);
     WebView::Security security() const { return m_security; }
 
 protected:
