@@ -26,6 +26,10 @@ QList<qint64> processTree(qint64 root)
     return QList<qint64>{root} + ProcessTree::descendants(root);
 }
 
+// The open pages the browser keeps while it runs. The benchmark ends it with
+// a kill, which the next start would take for a crash and ask about.
+QString sessionFile;
+
 void stop(QProcess &process)
 {
     const QList<qint64> tree = processTree(process.processId());
@@ -33,6 +37,8 @@ void stop(QProcess &process)
     process.waitForFinished(10000);
     for (qint64 pid : tree)
         ::kill(pid_t(pid), SIGKILL);
+    if (!sessionFile.isEmpty())
+        QFile::remove(sessionFile);
 }
 
 QProcessEnvironment environment(const QString &dataHome)
@@ -252,6 +258,7 @@ int main(int argc, char *argv[])
     urls.write(pageUrl.toLatin1() + "\r\n");
     urls.close();
     const QProcessEnvironment env = environment(home.path());
+    sessionFile = home.filePath("orvexa/session.dat");
 
     std::printf("First paint, median of %d starts, taken in turns (ms; the processor time used by then):\n",
                 runs);
