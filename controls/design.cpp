@@ -142,7 +142,27 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
             m_tabPlaces.insert(name, d.tab);
         insert(name, widget);
     }
+    shareImagePlaces(table);
     stack(table);
+}
+
+void Controls::shareImagePlaces(const QList<ControlDesign> &table) const
+{
+    // From the bottom up, each picture joins the nearest one beneath it at
+    // exactly its place, so a shared surface lists its pictures top first.
+    for (qsizetype i = table.size() - 1; i >= 0; --i) {
+        auto *image = qobject_cast<Image *>(widget(QString::fromLatin1(table[i].name)));
+        if (!image)
+            continue;
+        for (qsizetype j = i + 1; j < table.size(); ++j) {
+            auto *beneath = qobject_cast<Image *>(widget(QString::fromLatin1(table[j].name)));
+            if (beneath && beneath->surface()->parentWidget() == image->surface()->parentWidget()
+                && beneath->geometry() == image->geometry()) {
+                image->shareSurface(beneath);
+                break;
+            }
+        }
+    }
 }
 
 QWidget *Controls::drawn(QWidget *control)

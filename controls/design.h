@@ -97,6 +97,8 @@ public:
     // table order above every label, image and line, which keep table order
     // among themselves.
     void stack(const QList<ControlDesign> &table) const;
+    // Pictures that take turns at one place are drawn by one surface.
+    void shareImagePlaces(const QList<ControlDesign> &table) const;
 
     // Chains the focus through every registered control that has a tab place.
     void applyTabOrder() const;

@@ -123,7 +123,12 @@ bool FocusKeeper::eventFilter(QObject *watched, QEvent *event)
                     target->setFocus(Qt::OtherFocusReason);
             }
         }
-        keepOnShownSoon();
+        // Nothing for the check to do while the focus is on a shown
+        // control and stays there: a picture that blinks does not wake the
+        // program a second time for it.
+        const bool focusAstray = focus && focus != m_window && !focus->isVisible();
+        if (m_parked || hidesFocus || overlay != m_focusBeforeOverlay.end() || focusAstray)
+            keepOnShownSoon();
         break;
     }
     default:

@@ -1,6 +1,10 @@
 #include "controls/image.h"
 
 #include "controls/designfault.h"
+#include "controls/nativepictures.h"
+
+#include <QAbstractEventDispatcher>
+#include <algorithm>
 
 #include <QEvent>
 #include <QFileInfo>
@@ -36,22 +40,101 @@ QWidget *shelfOf(QWidget *container)
 
 } // namespace
 
-ImageSurface::ImageSurface(Image *image, QWidget *container) : QWidget(container), m_image(image)
+ImageSurface::ImageSurface(Image *image, QWidget *container) : QWidget(container), m_images{image}
 {
     setObjectName(QStringLiteral("pictureSurface"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     // Shown for good, also when made in a container already on screen: the
-    // picture's own shown state decides what it draws.
+    // pictures' own shown state decides what it draws.
     show();
+}
+
+ImageSurface::~ImageSurface() = default;
+
+Image *ImageSurface::shownImage() const
+{
+    for (const QPointer<Image> &image : m_images)
+        if (image && !image->isHidden() && !image->picture().isNull())
+            return image;
+    return nullptr;
+}
+
+bool ImageSurface::opaque() const
+{
+    // A window of its own cannot let what is beneath show through.
+    return std::all_of(m_images.cbegin(), m_images.cend(),
+                       [](const QPointer<Image> &image) { return !image || !image->picture().hasAlpha(); });
+}
+
+Image *ImageSurface::image() const
+{
+    if (Image *shown = shownImage())
+        return shown;
+    return m_images.isEmpty() ? nullptr : m_images.constLast().data();
+}
+
+void ImageSurface::refresh()
+{
+    const Image *bottom = m_images.isEmpty() ? nullptr : m_images.constLast().data();
+    if (!bottom)
+        return;
+    setGeometry(bottom->geometry()); // the shelf lies at the container's origin
+    const Image *shown = shownImage();
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    const qint64 drawn = shown ? shown->picture().cacheKey() : 0;
+    const qint64 before = std::exchange(m_drawn, drawn);
+    if (drawn == before)
+        return;
+    // One picture replaced by another on screen: this place changes
+    // pictures, and will again.
+    if (!m_native && before && drawn && isVisible() && opaque())
+        m_native = NativePictures::make(this);
+    if (!m_native) {
+        update();
+        return;
+    }
+    if (!shown) {
+        // Hidden only if no picture comes back before the program waits
+        // again: a blink hides one picture before it shows the other.
+        if (!std::exchange(m_hidePending, true))
+            connect(
+                QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] {
+                    m_hidePending = false;
+                    if (m_native && !m_drawn) {
+                        hide();
+                        // Qt's picture of what lies beneath is as old as the
+                        // last picture it painted here.
+                        if (parentWidget())
+                            parentWidget()->update(geometry());
+                    }
+                },
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (!m_native->show(shown->picture())) {
+        m_native->release();
+        m_native.reset();
+        update();
+    }
+    if (isHidden())
+        show();
+}
+
+QPaintEngine *ImageSurface::paintEngine() const
+{
+    // The X server draws a surface painted on screen.
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
 }
 
 void ImageSurface::paintEvent(QPaintEvent *)
 {
-    if (!m_image || m_image->isHidden() || m_image->picture().isNull())
+    const Image *shown = shownImage();
+    if (!shown || testAttribute(Qt::WA_PaintOnScreen))
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_image->picture());
+    painter.drawPixmap(0, 0, shown->picture());
 }
 
 void ImageSurface::mouseMoveEvent(QMouseEvent *event)
@@ -72,7 +155,23 @@ QWidget *Image::surface() const
 
 Image::~Image()
 {
-    delete m_surface;
+    if (m_surface) {
+        m_surface->m_images.removeAll(this);
+        if (m_surface->m_images.isEmpty())
+            delete m_surface;
+    }
+}
+
+void Image::shareSurface(Image *beneath)
+{
+    if (!beneath || !m_surface || !beneath->m_surface || m_surface == beneath->m_surface)
+        return;
+    m_surface->m_images.removeAll(this);
+    if (m_surface->m_images.isEmpty())
+        delete m_surface;
+    m_surface = beneath->m_surface;
+    m_surface->m_images.prepend(this);
+    m_surface->refresh();
 }
 
 void Image::setPicture(const QPixmap &picture)
@@ -90,11 +189,8 @@ void Image::fitPicture()
 
 void Image::updateSurface()
 {
-    if (!m_surface)
-        return;
-    m_surface->setGeometry(geometry()); // the shelf lies at the container's origin
-    m_surface->setAttribute(Qt::WA_TransparentForMouseEvents, isHidden());
-    m_surface->update();
+    if (m_surface)
+        m_surface->refresh();
 }
 
 bool Image::event(QEvent *event)

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
+
+class NativePictures;
 
 // Reads one of the program's pictures in the format its file name gives.
 // Qt would otherwise load every installed image plugin to ask whether it
@@ -18,6 +22,8 @@ QImage readPicture(const QString &path);
 // shown. Showing or hiding a picture is then a repaint of its place and
 // nothing more: a widget shown under the pointer would have Qt ask the X
 // server where the pointer is, a round trip for every blink of the logo.
+// Pictures that take turns at one place (the blinking logo) share one
+// surface, which shows the topmost of them that is shown.
 class ImageSurface;
 
 class Image : public QWidget
@@ -35,6 +41,9 @@ public:
 
     // What stands at the picture's place in the container and draws it.
     QWidget *surface() const;
+    // Draws this picture, on top, on the surface of an image beneath it at
+    // exactly this place.
+    void shareSurface(Image *beneath);
 
 protected:
     bool event(QEvent *event) override;
@@ -48,20 +57,37 @@ private:
     QPointer<ImageSurface> m_surface;
 };
 
-// Draws an image's picture while the image is shown; takes the pointer's
-// moves over the picture then, and lets them through to what lies beneath
-// while it is hidden.
+// Draws the topmost shown picture of its images; takes the pointer's moves
+// over the picture then, and lets them through to what lies beneath while
+// none is shown.
+//
+// Once the picture changes while on screen (the logo blinks), the pictures
+// are handed to the X server where it can show them as they are
+// (NativePictures): each change is then a write to the server, nothing is
+// painted, and the surface hides while no picture is shown.
 class ImageSurface : public QWidget
 {
     Q_OBJECT
 public:
     ImageSurface(Image *image, QWidget *container);
-    Image *image() const { return m_image; }
+    ~ImageSurface() override;
+    // The image drawn: the topmost one shown, else the bottom one.
+    Image *image() const;
+    // Follows the images' place, shown state and pictures.
+    void refresh();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    QPaintEngine *paintEngine() const override;
 
 private:
-    QPointer<Image> m_image;
+    friend class Image;
+    Image *shownImage() const;
+    bool opaque() const;
+
+    QList<QPointer<Image>> m_images; // the top one first
+    std::unique_ptr<NativePictures> m_native;
+    qint64 m_drawn = 0; // the cache key of the picture drawn, 0 for none
+    bool m_hidePending = false;
 };

@@ -147,11 +147,11 @@ void TestBrowserWindow::stackingPutsEarlierWindowedControlsOnTop()
     for (const auto &[top, below] : above)
         QVERIFY2(stackIndex(w.widget(top)) > stackIndex(w.widget(below)), qPrintable(top + " over " + below));
     // Labels and images lie beneath every windowed control, in table order
-    // among themselves; ovx1 is drawn over ovx0.
+    // among themselves; ovx1 and ovx0 take turns on one surface.
     const int lowestWindowed = stackIndex(w.widget("cmdforward"));
     for (const char *label : {"site1", "Label20", "credits", "add", "ovx0", "ovx1", "address"})
         QVERIFY2(stackIndex(w.widget(label)) < lowestWindowed, label);
-    QVERIFY(stackIndex(w.widget("ovx1")) > stackIndex(w.widget("ovx0")));
+    QCOMPARE(Controls::drawn(w.widget("ovx1")), Controls::drawn(w.widget("ovx0")));
     QVERIFY(stackIndex(w.widget("address")) < stackIndex(w.widget("cboURL")));
 
     // What a click at a point hits: the one-pixel overlap of Back and
