@@ -49,6 +49,18 @@ struct Pictures
     QWidget *bottom() const { return controls.widget("bottom"); }
     QWidget *surface() const { return Controls::drawn(top()); }
 
+    // The logo's blink: the top picture shown, then the bottom one back;
+    // what is seen after each.
+    QList<QRgb> blink()
+    {
+        bottom()->hide();
+        top()->show();
+        const QRgb first = seen();
+        bottom()->show();
+        top()->hide();
+        return {first, seen()};
+    }
+
     // The colour at the middle of the shared place: from the screen where
     // the window system has one, else as Qt draws the window.
     QRgb seen()
@@ -122,15 +134,8 @@ void TestImage::aChangingPictureIsShownByTheServer()
     QVERIFY(!byServer(p.surface()));
     QVERIFY(!byServer(Controls::drawn(p.controls.widget("apart"))));
 
-    // The logo's blink: the top picture shown, then the bottom one back.
-    for (int blink = 0; blink < 3; ++blink) {
-        p.bottom()->hide();
-        p.top()->show();
-        QCOMPARE(p.seen(), Red);
-        p.bottom()->show();
-        p.top()->hide();
-        QCOMPARE(p.seen(), Blue);
-    }
+    for (int blink = 0; blink < 3; ++blink)
+        QCOMPARE(p.blink(), (QList<QRgb>{Red, Blue}));
     QVERIFY(byServer(p.surface()));
     QVERIFY(!byServer(Controls::drawn(p.controls.widget("apart"))));
     // Only the surface got a window of its own.
@@ -161,14 +166,8 @@ void TestImage::seeThroughPicturesStayWithQt()
     Pictures p(true);
     p.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.window));
-    for (int blink = 0; blink < 2; ++blink) {
-        p.bottom()->hide();
-        p.top()->show();
-        QCOMPARE(p.seen(), Red);
-        p.bottom()->show();
-        p.top()->hide();
-        QCOMPARE(p.seen(), Blue);
-    }
+    for (int blink = 0; blink < 2; ++blink)
+        QCOMPARE(p.blink(), (QList<QRgb>{Red, Blue}));
     QVERIFY(!p.surface()->testAttribute(Qt::WA_PaintOnScreen));
 }
 
