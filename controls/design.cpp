@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 
 std::optional<Colour> defaultBackColour(ControlKind kind)
 {
@@ -148,20 +149,19 @@ void Controls::build(const QList<ControlDesign> &table, QWidget *container, Time
 
 void Controls::shareImagePlaces(const QList<ControlDesign> &table) const
 {
+    QList<Image *> images; // in table order, the top one first
+    for (const ControlDesign &d : table)
+        if (auto *image = qobject_cast<Image *>(widget(QString::fromLatin1(d.name))))
+            images.append(image);
     // From the bottom up, each picture joins the nearest one beneath it at
     // exactly its place, so a shared surface lists its pictures top first.
-    for (qsizetype i = table.size() - 1; i >= 0; --i) {
-        auto *image = qobject_cast<Image *>(widget(QString::fromLatin1(table[i].name)));
-        if (!image)
-            continue;
-        for (qsizetype j = i + 1; j < table.size(); ++j) {
-            auto *beneath = qobject_cast<Image *>(widget(QString::fromLatin1(table[j].name)));
-            if (beneath && beneath->surface()->parentWidget() == image->surface()->parentWidget()
-                && beneath->geometry() == image->geometry()) {
-                image->shareSurface(beneath);
-                break;
-            }
-        }
+    for (qsizetype i = images.size() - 2; i >= 0; --i) {
+        const auto beneath = std::find_if(images.cbegin() + i + 1, images.cend(), [image = images[i]](Image *other) {
+            return other->surface()->parentWidget() == image->surface()->parentWidget()
+                && other->geometry() == image->geometry();
+        });
+        if (beneath != images.cend())
+            images[i]->shareSurface(*beneath);
     }
 }
 

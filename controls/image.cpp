@@ -4,13 +4,12 @@
 #include "controls/nativepictures.h"
 
 #include <QAbstractEventDispatcher>
-#include <algorithm>
-
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 QImage readPicture(const QString &path)
 {
@@ -90,27 +89,20 @@ void ImageSurface::refresh()
     // pictures, and will again.
     if (!m_native && before && drawn && isVisible() && opaque())
         m_native = NativePictures::make(this);
-    if (!m_native) {
+    if (m_native)
+        showThroughServer(shown);
+    else
         update();
-        return;
-    }
+}
+
+void ImageSurface::showThroughServer(const Image *shown)
+{
     if (!shown) {
         // Hidden only if no picture comes back before the program waits
         // again: a blink hides one picture before it shows the other.
         if (!std::exchange(m_hidePending, true))
-            connect(
-                QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] {
-                    m_hidePending = false;
-                    if (m_native && !m_drawn) {
-                        hide();
-                        // Qt's picture of what lies beneath is as old as the
-                        // last picture it painted here.
-                        if (parentWidget())
-                            parentWidget()->update(geometry());
-                    }
-                },
-                Qt::SingleShotConnection);
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                    &ImageSurface::hideWhileEmpty, Qt::SingleShotConnection);
         return;
     }
     if (!m_native->show(shown->picture())) {
@@ -120,6 +112,18 @@ void ImageSurface::refresh()
     }
     if (isHidden())
         show();
+}
+
+void ImageSurface::hideWhileEmpty()
+{
+    m_hidePending = false;
+    if (!m_native || m_drawn)
+        return;
+    hide();
+    // Qt's picture of what lies beneath is as old as the last picture it
+    // painted here.
+    if (parentWidget())
+        parentWidget()->update(geometry());
 }
 
 QPaintEngine *ImageSurface::paintEngine() const
@@ -155,20 +159,23 @@ QWidget *Image::surface() const
 
 Image::~Image()
 {
-    if (m_surface) {
-        m_surface->m_images.removeAll(this);
-        if (m_surface->m_images.isEmpty())
-            delete m_surface;
-    }
+    leaveSurface();
+}
+
+void Image::leaveSurface()
+{
+    if (!m_surface)
+        return;
+    m_surface->m_images.removeAll(this);
+    if (m_surface->m_images.isEmpty())
+        delete m_surface;
 }
 
 void Image::shareSurface(Image *beneath)
 {
     if (!beneath || !m_surface || !beneath->m_surface || m_surface == beneath->m_surface)
         return;
-    m_surface->m_images.removeAll(this);
-    if (m_surface->m_images.isEmpty())
-        delete m_surface;
+    leaveSurface();
     m_surface = beneath->m_surface;
     m_surface->m_images.prepend(this);
     m_surface->refresh();

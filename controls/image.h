@@ -52,6 +52,8 @@ private:
     // The surface follows the control's place (a hidden widget gets no move
     // or resize events) and its shown state.
     void updateSurface();
+    // Leaves its surface, which goes with its last picture.
+    void leaveSurface();
 
     QPixmap m_picture;
     QPointer<ImageSurface> m_surface;
@@ -85,6 +87,8 @@ private:
     friend class Image;
     Image *shownImage() const;
     bool opaque() const;
+    void showThroughServer(const Image *shown);
+    void hideWhileEmpty();
 
     QList<QPointer<Image>> m_images; // the top one first
     std::unique_ptr<NativePictures> m_native;

@@ -44,6 +44,15 @@ namespace {
 // One notch of a mouse wheel.
 constexpr int WheelNotch = 120;
 
+// A tab's history as the engine streams it, to be read back into a page.
+QByteArray streamed(const QWebEngineHistory &history)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << history;
+    return bytes;
+}
+
 // The zoom is kept per host; pages without one (files, shipped pages)
 // share one per scheme.
 QString siteOf(const QUrl &url)
@@ -325,10 +334,7 @@ void EngineWebView::removeTab(PageTab *tab, bool reopenable)
     if (reopenable && !unopened.isEmpty()) {
         m_closed.append(unopened);
     } else if (reopenable && history->count() > 0 && !isBlank(history->currentItem().url())) {
-        QByteArray kept;
-        QDataStream out(&kept, QIODevice::WriteOnly);
-        out << *history;
-        m_closed.append(kept);
+        m_closed.append(streamed(*history));
     }
     while (m_closed.size() > MaxClosed)
         m_closed.removeFirst();
@@ -541,14 +547,10 @@ std::optional<SavedTab> EngineWebView::savedTab(PageTab *tab) const
         return std::nullopt;
     SavedTab saved{url, tab->page->title(), {}};
     QWebEngineHistory *history = tab->page->history();
-    if (history->count() > 0) {
-        QByteArray stream;
-        QDataStream out(&stream, QIODevice::WriteOnly);
-        out << *history;
-        // What was typed into the pages' forms stays out; a stream of an
-        // unknown form is not kept at all, and the tab opens its address.
-        saved.history = SessionFile::withoutFormText(stream).value_or(QByteArray());
-    }
+    // What was typed into the pages' forms stays out; a stream of an
+    // unknown form is not kept at all, and the tab opens its address.
+    if (history->count() > 0)
+        saved.history = SessionFile::withoutFormText(streamed(*history)).value_or(QByteArray());
     return saved;
 }
 
