@@ -168,8 +168,8 @@ void BrowserWindow::buildBehindSplash()
 
     startPage->Form_Load();
     StartupLog::mark("start page");
-    if (m_handedEarly)
-        m_handed->open(*std::exchange(m_handedEarly, std::nullopt));
+    for (const QUrl &address : std::exchange(m_handedEarly, {}))
+        m_handed->open(address);
 
     // Activated while only the splash, which takes no focus, was there,
     // the window would keep no focus widget; give it the one activation
@@ -185,7 +185,7 @@ void BrowserWindow::openHandedAddress(const QUrl &address)
     if (m_handed)
         m_handed->open(address);
     else
-        m_handedEarly = address;
+        m_handedEarly.append(address);
 }
 
 QString BrowserWindow::defaultDataFolder()

@@ -2,11 +2,11 @@
 
 #include "controls/design.h"
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class AddressBook;
 class HandedAddress;
@@ -97,7 +97,7 @@ private:
     HandedAddress *m_handed = nullptr;
     SessionRestore *m_session = nullptr;
     // Handed over before the window was built.
-    std::optional<QUrl> m_handedEarly;
+    QList<QUrl> m_handedEarly;
     std::unique_ptr<PrintService> m_ownPrintService;
     bool m_exposed = false;
     bool m_paintLogged = false;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <cstdio>
+
 HandedAddress::HandedAddress(const Controls &controls, DisplayModes *modes)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
       m_web(controls.require<WebView>("Wweb")), m_modes(modes)
@@ -22,7 +24,14 @@ void HandedAddress::open(const QUrl &address)
     m_window->activateWindow();
     if (address.isEmpty())
         return;
-    m_waiting = address;
+    // Enough for any links clicked while a box waits; more would only be
+    // tabs nobody asked for one by one.
+    if (m_waiting.size() >= MaxWaiting) {
+        std::fprintf(stderr, "Orvexa's Christian Webbrowser: too many addresses handed over at once; %s is not opened\n",
+                     address.toEncoded().constData());
+        return;
+    }
+    m_waiting.append(address);
     openWhenFree();
 }
 
@@ -40,7 +49,8 @@ void HandedAddress::openWhenFree()
     }
     if (m_modes->mode() == DisplayModes::Mode::Splash)
         return; // its end changes the mode
-    m_web->openTab(QString::fromUtf8(std::exchange(m_waiting, QUrl()).toEncoded()));
+    for (const QUrl &address : std::exchange(m_waiting, {}))
+        m_web->openTab(QString::fromUtf8(address.toEncoded()));
 }
 
 bool HandedAddress::eventFilter(QObject *watched, QEvent *event)

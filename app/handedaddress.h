@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 
@@ -12,7 +13,7 @@ class QWidget;
 // Opens what a second start of the program handed over: the window comes
 // to the front, and the address opens in a new tab of the web view, as
 // Navigate opens it. While the splash is up or a message box waits for the user, the
-// address waits too, and opens when they are gone; a later one replaces it.
+// addresses wait too, and open in the order they came when they are gone.
 class HandedAddress : public QObject
 {
     Q_OBJECT
@@ -28,9 +29,11 @@ protected:
 private:
     void openWhenFree();
 
+    static constexpr qsizetype MaxWaiting = 50;
+
     QWidget *m_window;
     WebView *m_web;
     DisplayModes *m_modes;
-    QUrl m_waiting;
+    QList<QUrl> m_waiting;
     QPointer<QWidget> m_watchedBox;
 };

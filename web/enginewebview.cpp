@@ -289,7 +289,6 @@ PageTab *EngineWebView::addTab(int index)
     m_tabs.insert(index, tab);
     m_stack->addWidget(tab);
     m_tabBar->insertTab(index, QStringLiteral("New tab"));
-    m_tabBar->setVisible(m_tabs.size() >= 2);
     m_freezer->behind(page);
     // The new view is last in the window's focus chain.
     QTimer::singleShot(0, this, &WebView::focusChainChanged);
@@ -310,6 +309,11 @@ void EngineWebView::showPage(PageTab *tab)
     m_opened = 0;
     m_stack->setCurrentWidget(tab);
     m_tabBar->setCurrentIndex(int(m_tabs.indexOf(tab)));
+    // Only now that the page before is behind: a view resized just before
+    // it is hidden never draws at its new size, and once the engine drops
+    // the last picture it kept of it, it goes on asking for frames sixty
+    // times a second. Behind, it keeps its size until it comes in front.
+    updateStrip();
     setFocusProxy(tab);
     if (m_downloads)
         m_downloads->setPage(tab->page);
@@ -346,7 +350,7 @@ void EngineWebView::removeTab(PageTab *tab, bool reopenable)
         showPage(m_tabs.value(at + 1, m_tabs.value(at - 1)));
     m_tabs.removeAt(at);
     m_tabBar->removeTab(at);
-    m_tabBar->setVisible(m_tabs.size() >= 2);
+    updateStrip();
     m_stack->removeWidget(tab);
     tab->hide();
     sessionChanged();
@@ -407,8 +411,15 @@ void EngineWebView::openFromPage(const QUrl &url, bool background)
         return;
     PageTab *tab = addTab(besideIndex());
     load(tab, url);
-    if (!background)
+    if (background)
+        updateStrip();
+    else
         showPage(tab);
+}
+
+void EngineWebView::updateStrip()
+{
+    m_tabBar->setVisible(m_tabs.size() >= 2);
 }
 
 void EngineWebView::openTab(const QString &address)

@@ -130,6 +130,8 @@ private:
     // A tab at `index` with a page of its own, not yet loading anything.
     PageTab *addTab(int index);
     void showPage(PageTab *tab);
+    // The strip is there from two tabs on.
+    void updateStrip();
     // `reopenable`: kept for Ctrl+Shift+T.
     void removeTab(PageTab *tab, bool reopenable = true);
     // Where a tab opened from the one shown goes: to its right, after the

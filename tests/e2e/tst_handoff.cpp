@@ -68,7 +68,7 @@ bool serve(PageServer &server)
 {
     if (!server.start())
         return false;
-    for (const char *path : {"/start", "/one", "/two", "/three", "/four", "/five"})
+    for (const char *path : {"/start", "/one", "/two", "/two-more", "/three", "/four", "/five"})
         server.setPage(path, QByteArray("<html><head><title>") + path + "</title></head><body>page</body></html>");
     return true;
 }
@@ -155,15 +155,19 @@ void TestHandOff::secondStartHandsOver()
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/one"), 1, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(BoxTitle).isEmpty(), 60000);
 
-    // Handed over while the welcome box waits: the address waits with it.
-    QProcess *second = real.start({server.url("/two").toString()});
-    QVERIFY(ends(second));
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
+    // Handed over while the welcome box waits: the addresses wait with it,
+    // and each opens once it is answered.
+    for (const char *path : {"/two", "/two-more"}) {
+        QProcess *second = real.start({server.url(path).toString()});
+        QVERIFY(ends(second));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+    }
     QTest::qWait(1000);
     QCOMPARE(server.hits("/two"), 0);
     QVERIFY(real.closeWelcomeBox());
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/two"), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.hits("/two-more"), 1, 60000);
 
     // Once the browser is up, a second start's address opens at once.
     QTest::qWait(6000); // past the splash

@@ -29,6 +29,7 @@ private slots:
     void initTestCase();
     void linksOpenTabsBesideThePage();
     void keysOpenSwitchCloseAndReopen();
+    void aPageBehindKeepsItsSizeUntilShown();
     void closingATabEndsItsPageDialog();
 
 private:
@@ -168,6 +169,31 @@ void TestTabs::keysOpenSwitchCloseAndReopen()
     // And the first page comes back too.
     UserInput::key(window, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("FIRST"), 30000);
+}
+
+// The strip comes with the second tab and makes the pages lower. The page
+// that goes behind as it comes learns of it only when it is shown again: a
+// page resized as it is hidden kept the engine drawing frames for nothing.
+void TestTabs::aPageBehindKeepsItsSizeUntilShown()
+{
+    TestWindow w(m_server.url("/first").toString().toUtf8() + "\r\n", 0,
+                 [](BrowserOptions &o) { o.makeWebView = {}; });
+    QVERIFY(start(w, "FIRST"));
+    QWebEngineView *first = m_web->engineView();
+    const int full = PageScript::evaluate(first, "innerHeight").toInt();
+    const int viewHeight = first->height();
+    QVERIFY(full > 0);
+
+    UserInput::key(&w.window(), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(m_web->currentTab(), 1);
+    const int strip = m_web->tabBar()->height();
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->height(), viewHeight - strip, 30000);
+    QTest::qWait(500);
+    QCOMPARE(PageScript::evaluate(first, "innerHeight").toInt(), full);
+
+    UserInput::key(&w.window(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(m_web->currentTab(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(PageScript::evaluate(first, "innerHeight").toInt(), full - strip, 30000);
 }
 
 void TestTabs::closingATabEndsItsPageDialog()
