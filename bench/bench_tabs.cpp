@@ -2,7 +2,9 @@
 // window with its web engine: the unique memory of the whole process tree
 // with 1, 10 and 20 tabs, the processor time at rest with 1 tab and with 10
 // (before and after the tabs behind are frozen), and the time from Ctrl+Tab
-// to the first paint of the tab that comes in front.
+// to the first paint of the tab that comes in front. The page is a still
+// article, or with the argument "clock" one whose script changes a line
+// every second.
 #include "support/pageserver.h"
 #include "support/processtree.h"
 #include "support/testsupport.h"
@@ -28,16 +30,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An ordinary article: text, a picture, a style sheet and a script that
-// updates a line once a second, as news sites do.
-QByteArray article()
+// An ordinary article: text, a picture and a style sheet; with `clock`, a
+// script that updates a line once a second, as news sites do.
+QByteArray article(bool clock)
 {
     QByteArray body = "<h1>Morning prayer</h1><p id='clock'></p><img src='/picture.png' width=200 height=100>";
     for (int i = 0; i < 60; ++i)
         body += "<p>In the beginning was the Word, and the Word was with God, and the Word was God. "
                 "The same was in the beginning with God.</p>";
-    body += "<script>setInterval(function () { document.getElementById('clock').textContent = "
-            "new Date().toLocaleTimeString(); }, 1000);</script>";
+    if (clock)
+        body += "<script>setInterval(function () { document.getElementById('clock').textContent = "
+                "new Date().toLocaleTimeString(); }, 1000);</script>";
     return PageServer::page("Article", "<style>body { font: 16px serif; margin: 2em; }</style>" + body);
 }
 
@@ -174,10 +177,11 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     setUpTestApplication();
+    const bool clock = app.arguments().contains(QStringLiteral("clock"));
     PageServer server;
     if (!server.start())
         return 1;
-    server.setPage("/article", article());
+    server.setPage("/article", article(clock));
     server.setPage("/picture.png", QByteArray(20000, 'x'));
     const QString url = server.url("/article").toString();
 
@@ -212,8 +216,13 @@ int main(int argc, char **argv)
         rows.push_back({tabs, mib, resting(rest)});
     };
     const auto openUpTo = [&](int tabs) {
-        while (web->tabCount() < tabs)
-            web->openTab(url); // as a second start hands an address over
+        // One at a time, as a second start hands an address over. (Opened
+        // all in one go, each tab is shown and hidden before its page has a
+        // process, and the engine then runs those pages as if in front.)
+        while (web->tabCount() < tabs) {
+            web->openTab(url);
+            spin(300ms);
+        }
         if (!allLoaded(web, tabs)) {
             std::fprintf(stderr, "bench_tabs: the tabs did not load\n");
             std::exit(1);
@@ -257,8 +266,9 @@ int main(int argc, char **argv)
     openUpTo(20);
     measure(20);
 
-    std::printf("Tabs of the same local page, whole process tree (unique memory: private pages from "
+    std::printf("Tabs of the same local page (%s), whole process tree (unique memory: private pages from "
                 "/proc/PID/smaps_rollup; at rest: %% of one core and wake-ups a second over %lld s):\n",
+                clock ? "an article whose script changes a line every second" : "a still article",
                 qlonglong(rest.count() / 1000));
     for (const Row &r : rows)
         std::printf("  %2d tabs: %7.1f MiB unique, %5.2f %% and %5.1f wake-ups at rest\n", r.tabs, r.mib,
@@ -278,13 +288,19 @@ int main(int argc, char **argv)
         std::printf("Ctrl+Tab to a frozen tab: median %.1f ms over %zu switches\n", percentile(frozenSwitches, 0.5),
                     frozenSwitches.size());
     const double median = percentile(switches, 0.5);
-    // At rest: within a tenth of a per cent of one core, and one wake-up a
-    // second, of one tab.
-    const ProcessTree::Rest one = rows[0].rest;
-    const bool idle = frozen.cpuPercent <= one.cpuPercent + 0.1 && frozen.wakeups <= one.wakeups + 1;
-    std::printf("Goals: Ctrl+Tab median <= 16 ms: %.1f %s; at rest, 10 tabs frozen behind as 1 tab (+0.1 %%, +1 "
-                "wake-up a second): %.2f %% %.1f vs %.2f %% %.1f %s\n",
-                median, median <= 16 ? "met" : "MISSED", frozen.cpuPercent, frozen.wakeups, one.cpuPercent,
-                one.wakeups, idle ? "met" : "MISSED");
+    std::printf("Goal: Ctrl+Tab median <= 16 ms: %.1f %s\n", median, median <= 16 ? "met" : "MISSED");
+    // At rest, ten still pages cost what one costs: the browser's goals at
+    // rest (0.3 % of a core, 10 wake-ups a second), with the tabs behind
+    // running and once they are frozen. A page with a script of its own
+    // costs what the script costs until it is frozen: figures only.
+    if (!clock) {
+        const auto within = [](const ProcessTree::Rest &r) { return r.cpuPercent <= 0.3 && r.wakeups <= 10; };
+        const ProcessTree::Rest one = rows[0].rest, ten = rows[1].rest;
+        std::printf("Goal: at rest within 0.3 %% and 10 wake-ups a second: 1 tab %.2f %% %.1f %s; 10 tabs %.2f %% "
+                    "%.1f %s; 10 tabs, 9 frozen %.2f %% %.1f %s\n",
+                    one.cpuPercent, one.wakeups, within(one) ? "met" : "MISSED", ten.cpuPercent, ten.wakeups,
+                    within(ten) ? "met" : "MISSED", frozen.cpuPercent, frozen.wakeups,
+                    within(frozen) ? "met" : "MISSED");
+    }
     return 0;
 }
