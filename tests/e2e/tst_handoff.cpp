@@ -117,8 +117,7 @@ void TestHandOff::opensTheAddressGiven()
 
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/one"), 1, 60000);
     QCOMPARE(server.hits("/start"), 0);
-    web->kill();
-    web->waitForFinished();
+    QVERIFY(real.kill(web));
 
     // A file, named from the current folder. A local page may not reach
     // the web: that it was read shows in what it reads beside it.
@@ -134,8 +133,7 @@ void TestHandOff::opensTheAddressGiven()
     QProcess *file = real.start({"my page.html"}, folder.path());
     QTRY_VERIFY_WITH_TIMEOUT(opens.seen("seen.css"), 60000);
     QCOMPARE(server.hits("/start"), 0);
-    file->kill();
-    file->waitForFinished();
+    QVERIFY(real.kill(file));
 
     // Not an address the browser opens: said, and the start goes on as usual.
     QProcess *bad = real.start({"javascript:alert(1)"});
@@ -206,8 +204,7 @@ void TestHandOff::secondStartHandsOver()
 
     // A copy killed outright leaves its socket behind; the next start
     // finds nobody there and runs in its place.
-    first->kill();
-    QVERIFY(ends(first));
+    QVERIFY(real.kill(first));
     QVERIFY(QFile::exists(socket));
     QProcess *next = real.start({server.url("/five").toString()});
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/five"), 1, 60000);

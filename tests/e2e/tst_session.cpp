@@ -81,8 +81,7 @@ void TestSession::killedThenOfferedBackThenExit()
                              60000);
 
     // kill -9, and a new start: the welcome box, then the question.
-    first->kill();
-    QVERIFY(first->waitForFinished(30000));
+    QVERIFY(real.kill(first));
     QProcess *second = real.start();
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindow(MainTitle).isEmpty() && !visibleWindow(BoxTitle).isEmpty(), 60000);
     const QByteArray welcome = visibleWindow(BoxTitle);

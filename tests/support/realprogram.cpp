@@ -1,10 +1,13 @@
 #include "support/realprogram.h"
 
+#include "support/processtree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 RealProgram::RealProgram()
@@ -23,12 +26,22 @@ RealProgram::RealProgram()
 
 RealProgram::~RealProgram()
 {
-    for (const auto &copy : m_copies) {
-        if (copy->state() != QProcess::NotRunning) {
-            copy->kill();
-            copy->waitForFinished();
-        }
-    }
+    for (const auto &copy : m_copies)
+        kill(copy.get());
+}
+
+bool RealProgram::kill(QProcess *copy)
+{
+    if (copy->state() == QProcess::NotRunning)
+        return true;
+    const QList<qint64> engine = ProcessTree::descendants(copy->processId());
+    copy->kill();
+    if (!copy->waitForFinished(30000))
+        return false;
+    return QTest::qWaitFor([&engine] {
+        return std::none_of(engine.cbegin(), engine.cend(),
+                            [](qint64 pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+    }, 30000);
 }
 
 QString RealProgram::dataFolder() const

@@ -26,6 +26,10 @@ public:
     QProcess *start(const QStringList &arguments = {}, const QString &folder = {});
     // Waits for the main window and closes the welcome box with Return.
     bool closeWelcomeBox();
+    // kill -9 to a copy; returns once its engine processes have followed
+    // it, as after a crash. Started in the same instant, the next copy was
+    // now and then refused by the X server and ended at once.
+    bool kill(QProcess *copy);
 
 private:
     QTemporaryDir m_data;
