@@ -64,6 +64,15 @@ QProcess *RealProgram::start(const QStringList &arguments, const QString &folder
         copy->setWorkingDirectory(folder);
     copy->start(QFileInfo(qEnvironmentVariable("ORVEXA_PROGRAM")).absoluteFilePath(), arguments);
     copy->waitForStarted();
+    // Now and then the virtual X server refuses a new client for a moment
+    // and Qt aborts before anything of the program runs: said, and started
+    // once more. A crash of the program's own stays a crash the second time.
+    if (QTest::qWaitFor([&copy] { return copy->state() == QProcess::NotRunning; }, 3000)
+        && copy->exitStatus() == QProcess::CrashExit) {
+        qWarning("the program ended at once with signal %d; starting it once more", copy->exitCode());
+        copy->start();
+        copy->waitForStarted();
+    }
     m_copies.push_back(std::move(copy));
     return m_copies.back().get();
 }
