@@ -24,13 +24,18 @@ inline QVariant evaluate(QWebEngineView *view, const QString &script)
     return result;
 }
 
-// The centre of the element with this id, in the view's coordinates.
+// The centre of the element with this id, in the view's coordinates, once
+// the page has it laid out: a page's title can be there before its body (a
+// history step shows the title it kept at once).
 inline QPoint elementCentre(QWebEngineView *view, const QString &id)
 {
-    const QVariantList r = evaluate(view, QStringLiteral("(function(){var b=document.getElementById('%1')"
-                                                         ".getBoundingClientRect();return [b.left+b.width/2,"
-                                                         "b.top+b.height/2];})()").arg(id))
-                               .toList();
+    const QString script = QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
+                                          "var b=e.getBoundingClientRect();if(!b.width||!b.height)return [];"
+                                          "return [b.left+b.width/2,b.top+b.height/2];})()")
+                               .arg(id);
+    QVariantList r;
+    const bool there = QTest::qWaitFor([&] { return (r = evaluate(view, script).toList()).size() == 2; }, 30000);
+    [&] { QVERIFY2(there, qPrintable(QStringLiteral("no element %1 laid out in the page").arg(id))); }();
     return QPoint(r.value(0).toInt(), r.value(1).toInt());
 }
 
