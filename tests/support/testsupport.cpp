@@ -142,15 +142,24 @@ QStringList TestWindow::shownOnWindow() const
 }
 
 namespace {
-QStringList modeSet(unsigned mode)
+QStringList sorted(QStringList names)
 {
-    QStringList s;
-    for (const char *name : namesIn(browserDesign(), mode))
-        s << QString::fromLatin1(name);
-    s.sort();
-    return s;
+    names.sort();
+    return names;
 }
 }
 
-QStringList browserModeSet() { return modeSet(Shown::InBrowser); }
-QStringList wordProcessorModeSet() { return modeSet(Shown::InWordProcessor); }
+// As the design gives the two sets: 25 controls in browser mode, 15 in
+// word processor mode.
+QStringList browserModeSet()
+{
+    return sorted({"cmdback", "cmdforward", "cmdstop", "cmdhome", "cmdrefresh", "cmdopen", "cmdtime", "cmdexit",
+                   "go", "comstop", "address", "cboURL", "credits", "christian", "label1", "ovx0", "ovx1", "Wweb",
+                   "site1", "list", "add", "getwebsite", "prayerclick", "Label20", "launch2"});
+}
+
+QStringList wordProcessorModeSet()
+{
+    return sorted({"textbox", "Command1", "Command2", "Command3", "Command5", "Command4", "Option1", "Option2",
+                   "Option3", "Option4", "Option5", "Option6", "Option7", "Option8", "launch1"});
+}
