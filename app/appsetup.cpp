@@ -1,6 +1,7 @@
 #include "app/appsetup.h"
 
 #include "app/handoff.h"
+#include "base/program.h"
 #include "controls/accessibility.h"
 #include "controls/fonts.h"
 
@@ -14,7 +15,7 @@
 
 void setApplicationIdentity()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Orvexa's Christian Webbrowser"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(Program::Name));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEXA_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Orvexa"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("orvexa.example"));
@@ -91,8 +92,8 @@ void CommandLine::answerInformation(int argc, char **argv)
 {
     // Help names the program as the user runs it, not the inner path the
     // launcher starts.
-    static char name[] = "orvexa";
-    argv[0] = name;
+    static QByteArray name(Program::ShortName);
+    argv[0] = name.data();
     QCoreApplication app(argc, argv);
     Options o;
     o.parser.parse(app.arguments());

@@ -1,5 +1,7 @@
 #include "app/browserdesign.h"
 
+#include "base/program.h"
+
 namespace {
 
 using K = ControlKind;
@@ -162,7 +164,7 @@ const QList<ControlDesign> &splashDesign()
          .font = {.size = 18, .bold = true}, .back = R::Desktop, .fore = caption},
         {.name = "Label18", .kind = K::Label, .place = {0, 5760, 3855, 975}, .caption = "Velmarin",
          .font = {.size = 18, .bold = true}, .back = White, .fore = caption},
-        {.name = "logo", .kind = K::Label, .place = {600, 480, 13335, 735}, .caption = "Orvexa's Christian Webbrowser",
+        {.name = "logo", .kind = K::Label, .place = {600, 480, 13335, 735}, .caption = Program::Name,
          .font = {.face = "Palatia", .size = 26.25, .bold = true}, .back = White, .fore = caption},
         {.name = "Image2", .kind = K::Image, .place = {3240, 1440, 4035, 2610}, .picture = ":/assets/emblem.gif",
          .accessibleName = "Cross emblem"},

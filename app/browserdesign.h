@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/program.h"
 #include "controls/design.h"
 
 // The design of the main window: every control placed directly on it, in
@@ -10,7 +11,7 @@ const QList<ControlDesign> &browserDesign();
 const QList<ControlDesign> &splashDesign();
 
 namespace BrowserText {
-inline const QString Caption = QStringLiteral("Orvexa's Christian Webbrowser version1");
+inline const QString Caption = QString::fromUtf8(Program::Name) + QStringLiteral(" version1");
 inline const QString Welcome = QStringLiteral(
     "This browser is best viewed in 640 by 480 screen resolution. If you dont have this go to "
     "properties and click settings and set your desktop area to 640 by 480. Please take advantage "

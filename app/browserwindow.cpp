@@ -9,6 +9,8 @@
 #include "app/startpage.h"
 #include "app/startpagelist.h"
 #include "app/startuplog.h"
+#include "base/datafolder.h"
+#include "base/logging.h"
 #include "controls/colours.h"
 #include "controls/focuskeeper.h"
 #include "controls/iconfile.h"
@@ -24,7 +26,6 @@
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
-#include "spelling/personalwords.h"
 #include "spelling/spellchecker.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
@@ -33,17 +34,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <cstdio>
 
 BrowserWindow::BrowserWindow(BrowserOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
 {
     if (m_options.dataFolder.isEmpty())
-        m_options.dataFolder = defaultDataFolder();
+        m_options.dataFolder = DataFolder::standard().root();
     if (!m_options.random)
         m_options.random = timeOfDayRandom();
     if (!m_options.quit)
@@ -123,13 +122,13 @@ void BrowserWindow::buildBehindSplash()
     connect(m_web, &WebView::focusChainChanged, this, [this] { m_controls.applyTabOrder(); });
 
     // The controllers, each taking its own controls.
-    auto *startPage = new StartPage(m_controls, m_options.dataFolder + QStringLiteral("/urls.txt"), m_options.random,
+    auto *startPage = new StartPage(m_controls, DataFolder(m_options.dataFolder).startPages(), m_options.random,
                                     m_options.startAddress);
     auto *splash = new Splash(m_controls);
     auto *modes = new DisplayModes(m_controls);
     connect(splash, &Splash::starting, modes, &DisplayModes::splashStarting);
     connect(splash, &Splash::ending, modes, &DisplayModes::splashEnding);
-    m_session = new SessionRestore(m_controls, m_options.dataFolder, m_options.startAddress.isEmpty());
+    m_session = new SessionRestore(m_controls, DataFolder(m_options.dataFolder).session(), m_options.startAddress.isEmpty());
     connect(splash, &Splash::welcomed, m_session, &SessionRestore::offer);
     new ClockAndLogo(m_controls, [this] {
         m_session->end();
@@ -186,11 +185,6 @@ void BrowserWindow::openHandedAddress(const QUrl &address)
         m_handed->open(address);
     else
         m_handedEarly.append(address);
-}
-
-QString BrowserWindow::defaultDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvexa");
 }
 
 QWidget *BrowserWindow::makeSpecialControl(const ControlDesign &d, QWidget *parent)
@@ -253,7 +247,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
             buildBehindSplash();
             m_web->startEngine();
             StartupLog::mark("web engine");
-            m_addressBook->open(m_options.dataFolder + QStringLiteral("/db1.sqlite"));
+            m_addressBook->open(DataFolder(m_options.dataFolder).addressBook());
             StartupLog::mark("address book");
             // Reading the dictionary takes a moment: a turn of its own.
             QTimer::singleShot(0, this, [this] {
@@ -270,13 +264,11 @@ void BrowserWindow::startSpelling()
     SpellChecker::Options options;
     if (!m_options.spellingFolders.isEmpty())
         options.folders = m_options.spellingFolders;
-    options.personalWords = PersonalWords::path(m_options.dataFolder);
+    options.personalWords = DataFolder(m_options.dataFolder).personalWords();
     QString why;
     std::unique_ptr<SpellChecker> checker = SpellChecker::open(options, &why);
     if (!checker) {
-        std::fprintf(stderr, "Orvexa's Christian Webbrowser: the word processor checks no spelling: %s\n",
-                     qPrintable(why));
-        std::fflush(stderr);
+        qCWarning(lcSpelling, "the word processor checks no spelling: %s", qPrintable(why));
         return;
     }
     m_controls.require<RichTextBox>("textbox")->setSpellChecker(std::move(checker));

@@ -17,8 +17,7 @@ class WebView;
 
 struct BrowserOptions
 {
-    // Where urls.txt, db1.sqlite and the web engine's profile (web/) live;
-    // the per-user data folder when empty.
+    // The data folder (see DataFolder); the user's own when empty.
     QString dataFolder;
     // Real time when null; tests drive ticks in virtual time.
     TimerScheduler *scheduler = nullptr;
@@ -58,8 +57,6 @@ public:
     WebView *web() const { return m_web; }
     // Read only, for a look at what the book holds (the tests compare it with its file).
     const AddressBook *addressBook() const { return m_addressBook; }
-
-    static QString defaultDataFolder();
 
     // Shows the window and waits, letting no timer tick, until it is on
     // screen (or a second has passed): the splash is painted before the

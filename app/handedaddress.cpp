@@ -1,13 +1,12 @@
 #include "app/handedaddress.h"
 
 #include "app/displaymodes.h"
+#include "base/logging.h"
 #include "controls/design.h"
 #include "controls/webview.h"
 
 #include <QApplication>
 #include <QEvent>
-
-#include <cstdio>
 
 HandedAddress::HandedAddress(const Controls &controls, DisplayModes *modes)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
@@ -27,8 +26,7 @@ void HandedAddress::open(const QUrl &address)
     // Enough for any links clicked while a box waits; more would only be
     // tabs nobody asked for one by one.
     if (m_waiting.size() >= MaxWaiting) {
-        std::fprintf(stderr, "Orvexa's Christian Webbrowser: too many addresses handed over at once; %s is not opened\n",
-                     address.toEncoded().constData());
+        qCWarning(lcApp, "too many addresses handed over at once; %s is not opened", address.toEncoded().constData());
         return;
     }
     m_waiting.append(address);

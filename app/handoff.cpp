@@ -1,5 +1,8 @@
 #include "app/handoff.h"
 
+#include "base/logging.h"
+#include "base/program.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -25,7 +28,7 @@ HandOff::~HandOff() = default;
 
 QString HandOff::defaultSocketPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/orvexa/browser");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/%1/browser").arg(QLatin1String(Program::ShortName));
 }
 
 QByteArray HandOff::message(const QUrl &address)
@@ -78,7 +81,7 @@ bool HandOff::listen()
     // A folder only the user can enter, whatever the runtime folder is.
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
-        qWarning("cannot make the folder %s for the hand-off socket", qPrintable(folder));
+        qCWarning(lcApp, "cannot make the folder %s for the hand-off socket", qPrintable(folder));
         return false;
     }
     m_server = new QLocalServer(this);
@@ -91,7 +94,7 @@ bool HandOff::listen()
     QLocalServer::removeServer(m_path);
     if (m_server->listen(m_path))
         return ownOnly();
-    qWarning("cannot listen on %s: %s", qPrintable(m_path), qPrintable(m_server->errorString()));
+    qCWarning(lcApp, "cannot listen on %s: %s", qPrintable(m_path), qPrintable(m_server->errorString()));
     return false;
 }
 

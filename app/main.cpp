@@ -2,12 +2,14 @@
 #include "app/browserwindow.h"
 #include "app/handoff.h"
 #include "app/startuplog.h"
+#include "base/logging.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     StartupLog::begin();
+    Logging::install();
     setApplicationIdentity();
     if (CommandLine::asksForInformation(argc, argv))
         CommandLine::answerInformation(argc, argv);

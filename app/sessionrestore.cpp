@@ -1,5 +1,6 @@
 #include "app/sessionrestore.h"
 
+#include "base/logging.h"
 #include "controls/design.h"
 #include "controls/dialogs.h"
 #include "controls/webview.h"
@@ -8,11 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <cstdio>
 
-SessionRestore::SessionRestore(const Controls &controls, const QString &dataFolder, bool replaceStart)
+SessionRestore::SessionRestore(const Controls &controls, const QString &path, bool replaceStart)
     : QObject(controls.require<QWidget>("browser")), m_window(controls.require<QWidget>("browser")),
-      m_web(controls.require<WebView>("Wweb")), m_path(SessionFile::path(dataFolder)), m_replaceStart(replaceStart),
+      m_web(controls.require<WebView>("Wweb")), m_path(path), m_replaceStart(replaceStart),
       m_lock(std::make_unique<QLockFile>(m_path + QStringLiteral(".lock")))
 {
     // Left by a copy that was killed: free once that process is gone.
@@ -31,9 +31,7 @@ void SessionRestore::offer()
 {
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() != QLockFile::LockFailedError)
-            std::fprintf(stderr, "Orvexa's Christian Webbrowser: the open pages are not kept: %s.lock cannot be made\n",
-                         qPrintable(m_path));
-        std::fflush(stderr);
+            qCWarning(lcSession, "the open pages are not kept: %s.lock cannot be made", qPrintable(m_path));
         return;
     }
     // Also a dangling link or a folder in its place: said, and left to be
@@ -42,10 +40,8 @@ void SessionRestore::offer()
         QString why;
         const std::optional<SavedSession> session = SessionFile::read(m_path, &why);
         if (!session) {
-            std::fprintf(stderr,
-                         "Orvexa's Christian Webbrowser: the pages of the last run are not offered again: %s: %s\n",
-                         qPrintable(m_path), qPrintable(why));
-            std::fflush(stderr);
+            qCWarning(lcSession, "the pages of the last run are not offered again: %s: %s", qPrintable(m_path),
+                      qPrintable(why));
         } else if (!session->tabs.isEmpty()) {
             const int pages = int(session->tabs.size());
             if (Dialogs::question(m_window, question(pages), QStringLiteral("Yes"), QStringLiteral("No"),

@@ -17,9 +17,10 @@ class WebView;
 class SessionRestore : public QObject
 {
 public:
-    // `replaceStart`: restored pages take the place of the start page (not
-    // of an address the user started the program with).
-    SessionRestore(const Controls &controls, const QString &dataFolder, bool replaceStart);
+    // `path`: the session file. `replaceStart`: restored pages take the
+    // place of the start page (not of an address the user started the
+    // program with).
+    SessionRestore(const Controls &controls, const QString &path, bool replaceStart);
     ~SessionRestore() override;
 
     static QString question(int pages);

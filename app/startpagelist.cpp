@@ -1,5 +1,7 @@
 #include "app/startpagelist.h"
 
+#include "base/logging.h"
+
 #include <QFile>
 #include <QTime>
 #include <algorithm>
@@ -33,7 +35,7 @@ namespace {
 // Said on the log, since the start goes on with an empty list.
 StartPageList unread(const QString &path, const char *reason)
 {
-    qWarning("start page list %s not read: %s", qPrintable(path), reason);
+    qCWarning(lcApp, "start page list %s not read: %s", qPrintable(path), reason);
     return {};
 }
 

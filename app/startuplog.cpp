@@ -4,8 +4,6 @@
 
 #include <ctime>
 
-Q_LOGGING_CATEGORY(lcStartup, "orvexa.startup", QtWarningMsg)
-
 namespace {
 QElapsedTimer sinceMain;
 qint64 last = 0;

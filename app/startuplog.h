@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/logging.h"
 
-// What start-up does and when: off unless switched on, for instance by
-// QT_LOGGING_RULES="orvexa.startup.debug=true" (the start-up benchmark).
-Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+// What start-up does and when, in lcStartup: off unless switched on, for
+// instance by QT_LOGGING_RULES="orvexa.startup.debug=true" (the start-up
+// benchmark).
 
 namespace StartupLog {
 // Starts the clock; main() calls it first.

@@ -17,6 +17,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -130,7 +131,8 @@ int main(int argc, char **argv)
         web->show();
         QTest::qWaitForWindowExposed(web.get());
         web->startEngine();
-        web->blocker()->waitUntilReady();
+        if (!web->blocker()->isReady())
+            QSignalSpy(web->blocker(), &Blocker::ready).wait(120000);
         if (s.generic)
             web->engineView()->page()->scripts().insert(genericScript);
         loadOnce(*web, server.url("/many")); // warm-up: the engine's caches

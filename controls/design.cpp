@@ -1,8 +1,8 @@
 #include "controls/design.h"
 
-#include "controls/designfault.h"
-
+#include "base/logging.h"
 #include "controls/combobox.h"
+#include "controls/designfault.h"
 #include "controls/image.h"
 #include "controls/label.h"
 #include "controls/line.h"
@@ -238,7 +238,7 @@ ControlList Controls::requireAll(const QList<const char *> &names) const
 void Controls::reportMissing(const char *name, const char *kind) const
 {
     m_missing.append(QString::fromLatin1(name));
-    qCritical("no control %s of kind %s", name, kind);
+    qCCritical(lcDesign, "no control %s of kind %s", name, kind);
     Q_ASSERT_X(false, "Controls::require", name);
 }
 

@@ -1,9 +1,9 @@
 #include "controls/designfault.h"
 
-#include <QtGlobal>
+#include "base/logging.h"
 
 void reportDesignFault(const QString &fault)
 {
-    qCritical("%s", qPrintable(fault));
+    qCCritical(lcDesign, "%s", qPrintable(fault));
     Q_ASSERT_X(false, "design", qPrintable(fault));
 }

@@ -1,5 +1,7 @@
 #include "controls/dialogs.h"
 
+#include "base/program.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -7,7 +9,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-const QString Dialogs::AppTitle = QStringLiteral("Orvexa's Christian Webbrowser");
+const QString Dialogs::AppTitle = QString::fromUtf8(Program::Name);
 
 namespace {
 Dialogs::Responder &installed()

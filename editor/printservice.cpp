@@ -1,5 +1,7 @@
 #include "editor/printservice.h"
 
+#include "base/program.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QLibrary>
 #include <QPainter>
@@ -17,6 +19,9 @@ QString PrintService::defaultPrinterName() const
 }
 
 namespace {
+
+// What the print queue calls the job.
+const QByteArray JobTitle = QByteArray(Program::Name) + " document";
 
 // CUPS, loaded when the user first prints: linked into the program, it and
 // the libraries it needs (TLS, Kerberos, service discovery) would load at
@@ -81,7 +86,7 @@ QString PrintService::printText(const QString &text)
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setDocName(QStringLiteral("Orvexa's Christian Webbrowser document"));
+    printer.setDocName(QString::fromUtf8(JobTitle));
     printer.setPageMargins(PageMarginsMm, QPageLayout::Millimeter);
     if (!layOut(text, printer))
         return QStringLiteral("the print job could not be made.");
@@ -90,7 +95,7 @@ QString PrintService::printText(const QString &text)
         return cups().failure;
     const QByteArray name = info.printerName().toUtf8();
     const int job = cups().printFile(name.constData(), QFile::encodeName(path).constData(),
-                                     "Orvexa's Christian Webbrowser document", 0, nullptr);
+                                     JobTitle.constData(), 0, nullptr);
     if (job == 0)
         return QString::fromUtf8(cups().lastErrorString());
     return {};

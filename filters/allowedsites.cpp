@@ -49,24 +49,31 @@ bool AllowedSites::allows(const QString &host) const
     return !m_hosts.isEmpty() && m_hosts.contains(normalized(host));
 }
 
-bool AllowedSites::setAllowed(const QString &host, bool allowed)
+bool AllowedSites::setAllowed(const QString &host, bool allowed, QString *why)
 {
     const QString h = normalized(host);
-    if (h.isEmpty())
+    if (h.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("\"%1\" is not a host name").arg(host);
         return false;
+    }
     if (allowed)
         m_hosts.insert(h);
     else
         m_hosts.remove(h);
     if (m_path.isEmpty())
-        return false;
+        return true;
     QStringList lines(m_hosts.cbegin(), m_hosts.cend());
     lines.sort();
+    QByteArray text;
+    for (const QString &line : lines)
+        text += line.toLatin1() + '\n';
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        if (why)
+            *why = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
         return false;
-    for (const QString &line : lines)
-        file.write(line.toLatin1() + '\n');
-    return file.commit();
+    }
+    return true;
 }

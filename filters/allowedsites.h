@@ -15,9 +15,10 @@ public:
     // Reads the file again; lines that are no host name are passed over.
     void read();
     bool allows(const QString &host) const;
-    // Saves at once; false (the list still changed for this run) when the
-    // file cannot be written.
-    bool setAllowed(const QString &host, bool allowed);
+    // Saves at once (a list without a file keeps nothing past the run);
+    // false with why when the host is none, or when the file cannot be
+    // written (the list still changed for this run).
+    bool setAllowed(const QString &host, bool allowed, QString *why = nullptr);
 
     // A host as kept: lower case, without a trailing dot; empty when it is
     // no host name.

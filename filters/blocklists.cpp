@@ -124,10 +124,10 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
     if (!indexPath.isEmpty()) {
         QDir().mkpath(QFileInfo(indexPath).absolutePath());
         QSaveFile out(indexPath);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(lists->writeIndex());
-            out.commit();
-        }
+        const QByteArray index = lists->writeIndex();
+        if (!out.open(QIODevice::WriteOnly) || out.write(index) != index.size() || !out.commit())
+            lists->m_indexWriteProblem =
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(indexPath), out.errorString());
     }
     return lists;
 }

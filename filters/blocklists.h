@@ -44,6 +44,9 @@ public:
     const QStringList &missing() const { return m_missing; }
     // Why the index was not used, when it was not; empty when it was.
     const QString &indexProblem() const { return m_indexProblem; }
+    // Why the index made from the lists could not be written, so that they
+    // are read again next time; empty when it was.
+    const QString &indexWriteProblem() const { return m_indexWriteProblem; }
 
     // The index file's contents for lists as they are now; readIndex()
     // takes them back, false when they do not fit these lists or are
@@ -65,4 +68,5 @@ private:
     QList<ListStats> m_stats;
     QStringList m_missing;
     QString m_indexProblem;
+    QString m_indexWriteProblem;
 };

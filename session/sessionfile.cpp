@@ -33,10 +33,6 @@ bool takeBytes(QDataStream &in, QByteArray *bytes)
 }
 }
 
-QString SessionFile::path(const QString &dataFolder)
-{
-    return QDir(dataFolder).filePath(QStringLiteral("session.dat"));
-}
 
 QByteArray SessionFile::encode(const SavedSession &session)
 {

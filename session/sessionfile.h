@@ -41,9 +41,6 @@ constexpr int Version = 1;
 constexpr qint64 MaxSize = 32 * 1024 * 1024;
 constexpr int MaxTabs = 1000;
 
-// <dataFolder>/session.dat
-QString path(const QString &dataFolder);
-
 QByteArray encode(const SavedSession &session);
 // The session, or nothing with why it cannot be read.
 std::optional<SavedSession> decode(const QByteArray &bytes, QString *why);

@@ -8,11 +8,6 @@
 
 namespace PersonalWords {
 
-QString path(const QString &dataFolder)
-{
-    return QDir(dataFolder).filePath(QStringLiteral("words.txt"));
-}
-
 bool acceptable(const QString &word)
 {
     if (word.isEmpty() || word.size() > MaxWordLength || !word.isValidUtf16())
@@ -53,11 +48,29 @@ bool add(const QString &file, const QString &word, QString *why)
         *why = QStringLiteral("\"%1\" is not a word that the list can hold").arg(word);
         return false;
     }
-    QStringList words = read(file);
-    if (words.contains(word))
+    if (read(file).contains(word))
         return true;
-    words.append(word);
-    const QByteArray text = words.join(u'\n').toUtf8() + '\n';
+    // The word goes at the end of the file as it is, every other line of it
+    // kept byte for byte (the reader passes over what it cannot take, but
+    // the lines are the user's).
+    QFile in(file);
+    QByteArray text;
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), in.errorString());
+            return false;
+        }
+        text = in.read(MaxBytes + 1);
+        in.close();
+    }
+    // Lines end as the file's last one ends.
+    const qsizetype lastEnd = text.lastIndexOf('\n');
+    const QByteArray lineEnd = lastEnd > 0 && text[lastEnd - 1] == '\r' ? QByteArrayLiteral("\r\n")
+                                                                         : QByteArrayLiteral("\n");
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += lineEnd;
+    text += word.toUtf8() + lineEnd;
+    // Only the first MaxBytes are read: a word past them would be lost.
     if (text.size() > MaxBytes) {
         *why = QStringLiteral("the list of your own words is full");
         return false;

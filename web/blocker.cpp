@@ -3,10 +3,11 @@
 #include "filters/blocklists.h"
 #include "filters/safesearch.h"
 
-#include <QDir>
+#include "base/datafolder.h"
+#include "base/logging.h"
+
 #include <QThread>
 #include <QWebEngineProfile>
-#include <cstdio>
 
 namespace {
 
@@ -56,17 +57,11 @@ bool filtered(const QUrl &url)
            || scheme == QLatin1String("wss");
 }
 
-void say(const QString &text)
-{
-    std::fprintf(stderr, "Orvexa's Christian Webbrowser: %s\n", qPrintable(text));
-    std::fflush(stderr);
-}
-
 } // namespace
 
-Blocker::Blocker(const QString &listsFolder, const QString &dataFolder, QObject *parent)
-    : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_dataFolder(dataFolder),
-      m_allowed(dataFolder.isEmpty() ? QString() : dataFolder + QStringLiteral("/filters/allowed-sites.txt"))
+Blocker::Blocker(const QString &listsFolder, const DataFolder &data, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_index(data.filterIndex()),
+      m_allowed(data.allowedSites())
 {
 }
 
@@ -87,18 +82,9 @@ void Blocker::start(QWebEngineProfile *profile)
     profile->setUrlRequestInterceptor(this);
     if (m_reader || m_lists)
         return;
-    const QString index = m_dataFolder.isEmpty() ? QString() : m_dataFolder + QStringLiteral("/filters/index.bin");
-    m_reader = QThread::create([this, folder = m_listsFolder, index] { m_read = BlockLists::load(folder, index); });
+    m_reader = QThread::create([this, folder = m_listsFolder, index = m_index] { m_read = BlockLists::load(folder, index); });
     connect(m_reader, &QThread::finished, this, &Blocker::takeLists);
     m_reader->start(QThread::LowPriority);
-}
-
-void Blocker::waitUntilReady()
-{
-    if (m_reader && !m_lists) {
-        m_reader->wait();
-        takeLists();
-    }
 }
 
 void Blocker::takeLists()
@@ -112,12 +98,14 @@ void Blocker::takeLists()
     if (!missing.isEmpty()) {
         const QString which = missing.size() == 3 ? QStringLiteral("The filter lists are not installed")
                                                   : QStringLiteral("Some filter lists are missing");
-        say(QStringLiteral("%1 (%2; Debian's package webext-ublock-origin-chromium brings them). "
-                           "Pages are shown without blocking %3; SafeSearch stays on.")
-                .arg(which, missing.join(QStringLiteral(", ")),
-                     missing.size() == 3 ? QStringLiteral("adverts, trackers or harmful sites")
-                                         : QStringLiteral("what those lists name")));
+        qCWarning(lcFilters, "%s (%s; Debian's package webext-ublock-origin-chromium brings them). "
+                             "Pages are shown without blocking %s; SafeSearch stays on.",
+                  qPrintable(which), qPrintable(missing.join(QStringLiteral(", "))),
+                  missing.size() == 3 ? "adverts, trackers or harmful sites" : "what those lists name");
     }
+    if (!m_lists->indexWriteProblem().isEmpty())
+        qCWarning(lcFilters, "the filter lists cannot be kept as an index, so they are read anew at every start: %s",
+                  qPrintable(m_lists->indexWriteProblem()));
     emit ready();
 }
 
@@ -126,9 +114,9 @@ bool Blocker::adsAllowedOn(const QString &host) const
     return m_allowed.allows(host);
 }
 
-bool Blocker::setAdsAllowedOn(const QString &host, bool allowed)
+bool Blocker::setAdsAllowedOn(const QString &host, bool allowed, QString *why)
 {
-    return m_allowed.setAllowed(host, allowed);
+    return m_allowed.setAllowed(host, allowed, why);
 }
 
 QString Blocker::hidingCss(const QUrl &page) const
@@ -141,18 +129,14 @@ QString Blocker::hidingCss(const QUrl &page) const
 
 bool Blocker::allowsPopup(const QUrl &page, const QUrl &url) const
 {
-    if (!m_lists || !filtered(url))
+    if (!filtered(url))
         return true;
+    if (!m_lists)
+        return false;
     const QString pageUrl = page.toString(QUrl::FullyEncoded), target = url.toString(QUrl::FullyEncoded);
     if (m_lists->malware().match(pageUrl, target, RequestType::Popup).blocked)
         return false;
     return adsAllowedOn(page.host()) || !m_lists->ads().match(pageUrl, target, RequestType::Popup).blocked;
-}
-
-bool Blocker::isHarmful(const QUrl &url) const
-{
-    return m_lists && filtered(url)
-           && m_lists->malware().match(QString(), url.toString(QUrl::FullyEncoded), RequestType::Document).blocked;
 }
 
 void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
@@ -160,6 +144,11 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
     const QUrl url = info.requestUrl();
     if (!filtered(url))
         return;
+    // Nothing goes out unfiltered.
+    if (!m_lists) {
+        info.block(true);
+        return;
+    }
     // SafeSearch first: it applies whatever the lists say, allowed or not.
     const QUrl safe = SafeSearch::enforce(url);
     if (safe != url) {
@@ -169,7 +158,6 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
     if (SafeSearch::isYouTube(url.host()))
         info.setHttpHeader(SafeSearch::YouTubeHeader, SafeSearch::YouTubeValue);
 
-    waitUntilReady();
     const RequestType type = requestType(info.resourceType());
     // A page's own load has no page around it.
     const bool mainFrame = type == RequestType::Document;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class BlockLists;
+class DataFolder;
 class QThread;
 class QWebEngineProfile;
 
@@ -17,16 +18,18 @@ class QWebEngineProfile;
 // spread harmful software blocked always, and SafeSearch kept on.
 //
 // The lists are read after the window is on screen, off its thread, from
-// the index in <data folder>/filters/ when it is current. Requests asked
-// for before then wait for them rather than go out unfiltered.
+// the index in the data folder when it is current. Until they are read
+// nothing goes out unfiltered: every request is refused and no pop-up
+// opens. The view holds the pages asked for meanwhile and loads them once
+// ready() comes.
 class Blocker : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
 public:
     // Lists are read from listsFolder (laid out as Debian's
     // webext-ublock-origin-chromium installs them); the index and the
-    // allowed sites are kept in dataFolder, nothing is kept without one.
-    Blocker(const QString &listsFolder, const QString &dataFolder, QObject *parent = nullptr);
+    // allowed sites are kept in the data folder, if it keeps anything.
+    Blocker(const QString &listsFolder, const DataFolder &data, QObject *parent = nullptr);
     ~Blocker() override;
 
     // Where the lists are read from: the package's folder, or the folder
@@ -37,19 +40,17 @@ public:
     // blocker from now on.
     void start(QWebEngineProfile *profile);
     bool isReady() const { return m_lists != nullptr; }
-    // Waits for the lists, if they are still being read.
-    void waitUntilReady();
 
     bool adsAllowedOn(const QString &host) const;
-    // False when the choice could not be kept for the next run.
-    bool setAdsAllowedOn(const QString &host, bool allowed);
+    // False, with why, when the choice holds for this run only: it could
+    // not be kept for the next.
+    bool setAdsAllowedOn(const QString &host, bool allowed, QString *why);
 
     // The style sheet that hides a page's adverts; empty when there is
     // nothing to hide.
     QString hidingCss(const QUrl &page) const;
     // Whether a page may open a window at this address.
     bool allowsPopup(const QUrl &page, const QUrl &url) const;
-    bool isHarmful(const QUrl &url) const;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
@@ -62,7 +63,7 @@ signals:
 private:
     void takeLists();
 
-    QString m_listsFolder, m_dataFolder;
+    QString m_listsFolder, m_index;
     AllowedSites m_allowed;
     QThread *m_reader = nullptr;
     std::unique_ptr<BlockLists> m_read; // handed over by the reader

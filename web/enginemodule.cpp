@@ -2,7 +2,7 @@
 
 #include "web/enginewebview.h"
 
-WebView *EngineModule::createView(QWidget *parent, const QString &dataFolder)
+WebView *EngineModule::createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting)
 {
-    return new EngineWebView(dataFolder, parent);
+    return new EngineWebView(dataFolder, parent, std::move(waiting));
 }

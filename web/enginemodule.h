@@ -11,5 +11,5 @@ class EngineModule : public QObject, public WebEngineModule
     Q_PLUGIN_METADATA(IID WebEngineModule_iid)
     Q_INTERFACES(WebEngineModule)
 public:
-    WebView *createView(QWidget *parent, const QString &dataFolder) override;
+    WebView *createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting) override;
 };

@@ -1,54 +1,51 @@
 #pragma once
 
 #include "controls/webview.h"
-#include "web/downloads.h"
-#include "web/noticebar.h"
 #include "session/sessionfile.h"
+#include "web/pendingrequests.h"
+#include "web/sitezoom.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
 #include <functional>
-#include <optional>
 
 class Blocker;
+class Downloads;
 class FindBar;
-class HarmfulPage;
+class FullScreen;
 class FullScreenWindow;
-class HangWatch;
-class StoppedPage;
+class HarmfulPage;
+class NoticeBar;
 class PagePrinting;
 class PageTab;
-class SessionKeeper;
-class TabFreezer;
-class PageView;
-class QStackedWidget;
 class QTabBar;
-class QWebEngineFullScreenRequest;
-class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
-class WebPage;
+class SessionKeeper;
+class StoppedPage;
+class TabSet;
+class ViewKeys;
 
-// The web view on Qt WebEngine. Until startEngine() the view is empty, and
-// the last address asked for is kept and loaded as soon as the engine runs.
-// Each operation is the user's: a dialog the page has up ends first (see
-// WebPage). Besides the operations of the window it gives what a user
-// expects of a browser's view: a profile that keeps logins between runs,
-// find in page (Ctrl+F, F3), zoom kept per site for the run (Ctrl+plus,
-// Ctrl+minus, Ctrl+0, Ctrl+wheel), full screen when a page asks, and the
-// engine's context menu. Its keys act while the focus is inside the view.
-// It holds a set of pages, one shown at a time: while there are two or more
-// a tab strip takes the top of its area; the operations act on the page
-// shown.
+// The web view on Qt WebEngine. Until startEngine() the view is empty; until
+// the blocker's lists are read no page loads. What is asked for meanwhile
+// waits (PendingRequests) and is carried out then. Each operation is the
+// user's: a dialog the page has up ends first (see WebPage). Besides the
+// operations of the window it gives what a user expects of a browser's
+// view: tabs (TabSet), a profile that keeps logins between runs, find in
+// page, zoom kept per site for the run (SiteZoom), full screen when a page
+// asks (FullScreen), printing, downloads and the engine's context menu. Its
+// keys act while the focus is inside the view (ViewKeys). The operations
+// act on the tab shown.
 class EngineWebView : public WebView
 {
     Q_OBJECT
 public:
-    // The engine keeps its profile in <dataFolder>/web/; without a data
-    // folder it keeps nothing after it ends.
-    explicit EngineWebView(const QString &dataFolder = QString(), QWidget *parent = nullptr);
+    // The engine keeps its profile in the data folder; without one it keeps
+    // nothing after it ends. `waiting`: what was asked for before the view
+    // was made.
+    explicit EngineWebView(const QString &dataFolder = QString(), QWidget *parent = nullptr,
+                           PendingRequests waiting = {});
     ~EngineWebView() override;
 
     void Navigate(const QString &address) override;
@@ -70,7 +67,8 @@ public:
     void endSession() override;
     void restoreSession(const QByteArray &session, bool replace) override;
 
-    // The open tabs as the session file keeps them.
+    // The open tabs as the session file keeps them, with those still to be
+    // opened.
     SavedSession session() const;
     // What keeps them while the browser runs; null before keepSession().
     SessionKeeper *sessionKeeper() const { return m_keeper; }
@@ -78,8 +76,8 @@ public:
     void setFreezeDelay(std::chrono::milliseconds delay);
 
     // The strip of tabs, shown while there are two or more.
-    QTabBar *tabBar() const { return m_tabBar; }
-    int tabCount() const { return int(m_tabs.size()); }
+    QTabBar *tabBar() const;
+    int tabCount() const;
     int currentTab() const;
     // The view of the page in the tab at `index`.
     QWebEngineView *engineView(int index) const;
@@ -99,83 +97,33 @@ public:
     // The window showing the page on the whole screen, while there is one.
     FullScreenWindow *fullScreenWindow() const;
 
-    // The zoom steps, as browsers have them: 25 % to 500 %.
-    static const QList<qreal> &zoomSteps();
-    // The next step up (steps > 0) or down from a zoom factor.
-    static qreal nextZoom(qreal current, int steps);
-
     // How a typed or stored address becomes a URL: one with a scheme as it
     // stands, one without as a web address, an empty or blank one as the
     // empty page.
     static QUrl urlFromAddress(const QString &address);
-    // What the address box says of a page at `url` whose load succeeded
-    // or failed (`loaded`). The engine refuses a certificate it does not
-    // accept, so an HTTPS page that loaded has one it accepted.
-    static Security securityOf(const QUrl &url, bool loaded);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void byUser(std::function<void(QWebEnginePage *)> action, bool newPage = true);
-    void addKeys();
-    void zoomBy(int steps);
-    void resetZoom();
-    void applySiteZoom(QWebEnginePage *page, const QUrl &url);
-    void setLoading(bool loading);
-    // Whether a page may be loaded now: not before the blocker's lists are
-    // read.
+    PageTab *makeTab();
+    void onShown(PageTab *tab, bool another);
+    // Pages load only once the engine runs and the blocker's lists are read.
     bool canLoad() const;
-    void onFullScreenRequested(PageTab *tab, QWebEngineFullScreenRequest request);
-    // A tab at `index` with a page of its own, not yet loading anything.
-    PageTab *addTab(int index);
-    void showPage(PageTab *tab);
-    // The strip is there from two tabs on.
-    void updateStrip();
-    // `reopenable`: kept for Ctrl+Shift+T.
-    void removeTab(PageTab *tab, bool reopenable = true);
-    // Where a tab opened from the one shown goes: to its right, after the
-    // ones opened from it before.
-    int besideIndex();
-    // A tab opened from a page's link.
-    void openFromPage(const QUrl &url, bool background);
-    void load(PageTab *tab, const QUrl &url);
-    void leaveFullScreen();
-    void setSecurity(PageTab *tab, Security security);
-    // The tab's page as the session file keeps it; nothing for an empty tab.
-    std::optional<SavedTab> savedTab(PageTab *tab) const;
-    void openSession(SavedSession session, bool replace);
-    // A restored tab's page opens once the tab is first shown.
-    void openSaved(PageTab *tab);
+    // Carries out what waits, if pages may load now.
+    void loadPending();
+    void setLoading(bool loading);
     void sessionChanged();
+    void say(const QString &text);
 
     QString m_dataFolder;
+    PendingRequests m_waiting;
     QWebEngineProfile *m_profile = nullptr;
-    PageTab *m_tab = nullptr; // the tab shown
-    QList<PageTab *> m_tabs;  // in the strip's order
-    QTabBar *m_tabBar = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    // The histories of the tabs closed last, the newest at the end.
-    QList<QByteArray> m_closed;
-    // Tabs opened from the one shown since it came in front.
-    int m_opened = 0;
-    std::function<void(const QString &)> m_addToDictionary;
     Blocker *m_blocker = nullptr;
+    TabSet *m_tabs = nullptr;
+    ViewKeys *m_keys = nullptr;
+    FullScreen *m_fullScreen = nullptr;
     PagePrinting *m_printing = nullptr;
     QPointer<Downloads> m_downloads;
-    QPointer<FullScreenWindow> m_fullScreen;
-    PageTab *m_fullScreenTab = nullptr;
-    std::optional<QUrl> m_pending;
-    bool m_pendingFromUser = false;
-    bool m_loading = false;
-    // The zoom the user chose per site (host), for this run.
-    QHash<QString, qreal> m_siteZoom;
-    int m_wheelDelta = 0;
     SessionKeeper *m_keeper = nullptr;
-    // A session to restore once pages may load, and whether it replaces the
-    // tabs open then.
-    std::optional<std::pair<SavedSession, bool>> m_toRestore;
-    // Restored tabs not shown yet, with what their pages open.
-    QHash<PageTab *, SavedTab> m_unopened;
-    TabFreezer *m_freezer = nullptr;
+    SiteZoom m_zoom;
+    std::function<void(const QString &)> m_addToDictionary;
+    bool m_loading = false;
 };

@@ -2,6 +2,8 @@
 
 #include "web/blocker.h"
 
+#include "controls/dialogs.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
@@ -54,7 +56,13 @@ QMenu *PageView::createContextMenu()
         connect(toggle, &QAction::triggered, this, [this, host, allowed] {
             if (!m_blocker)
                 return;
-            m_blocker->setAdsAllowedOn(host, !allowed);
+            QString why;
+            if (!m_blocker->setAdsAllowedOn(host, !allowed, &why))
+                Dialogs::message(window(),
+                                 QStringLiteral("Ads are %1 on %2 until the browser ends; the choice could not be "
+                                                "kept: %3.")
+                                     .arg(allowed ? QStringLiteral("blocked") : QStringLiteral("allowed"), host, why),
+                                 QMessageBox::Warning);
             // The page as it is with the choice.
             if (page() && page()->url().host() == host)
                 page()->triggerAction(QWebEnginePage::Reload);

@@ -1,7 +1,8 @@
 #include "web/sessionkeeper.h"
 
+#include "base/logging.h"
+
 #include <QFile>
-#include <cstdio>
 
 namespace {
 // At most one write in this time, however busy the pages are.
@@ -57,8 +58,6 @@ void SessionKeeper::write()
         m_failed = false;
     } else if (!std::exchange(m_failed, true)) {
         // Said once until a write succeeds again.
-        std::fprintf(stderr, "Orvexa's Christian Webbrowser: the open pages cannot be kept in %s: %s\n",
-                     qPrintable(m_path), qPrintable(why));
-        std::fflush(stderr);
+        qCWarning(lcSession, "the open pages cannot be kept in %s: %s", qPrintable(m_path), qPrintable(why));
     }
 }

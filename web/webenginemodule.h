@@ -2,6 +2,8 @@
 
 #include <QtPlugin>
 
+#include "web/pendingrequests.h"
+
 class QString;
 class QWidget;
 class WebView;
@@ -14,9 +16,10 @@ class WebEngineModule
 public:
     virtual ~WebEngineModule() = default;
     // A view on the engine inside parent, its engine not yet started. The
-    // engine keeps what it keeps of the user's browsing in dataFolder.
-    virtual WebView *createView(QWidget *parent, const QString &dataFolder) = 0;
+    // engine keeps what it keeps of the user's browsing in dataFolder; the
+    // view carries out what was asked for before it was made.
+    virtual WebView *createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting) = 0;
 };
 
-#define WebEngineModule_iid "example.orvexa.WebEngineModule/1.0"
+#define WebEngineModule_iid "example.orvexa.WebEngineModule/1.1"
 Q_DECLARE_INTERFACE(WebEngineModule, WebEngineModule_iid)

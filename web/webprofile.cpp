@@ -1,11 +1,14 @@
 #include "web/webprofile.h"
 
+#include "base/datafolder.h"
+#include "base/logging.h"
+#include "base/program.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QObject>
 #include <QWebEngineProfile>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,12 +25,6 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-void notice(const QString &text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::fflush(stderr);
-}
-
 QWebEngineProfile *offTheRecord(QObject *parent)
 {
     return new QWebEngineProfile(parent);
@@ -37,24 +34,19 @@ QWebEngineProfile *offTheRecord(QObject *parent)
 
 namespace WebProfile {
 
-QString folder(const QString &dataFolder)
+QWebEngineProfile *open(const DataFolder &data, QObject *parent)
 {
-    return QDir(dataFolder).filePath(QStringLiteral("web"));
-}
-
-QWebEngineProfile *open(const QString &dataFolder, QObject *parent)
-{
-    if (dataFolder.isEmpty())
+    if (data.keepsNothing())
         return offTheRecord(parent);
 
-    const QString path = folder(dataFolder);
+    const QString path = data.webProfile();
     const QString keepsNothing = QStringLiteral("this window keeps no logins, cookies or cache after it closes.");
     if (!QDir().mkpath(path)) {
-        notice(QStringLiteral("Orvexa's Christian Webbrowser: the web profile folder %1 cannot be made; %2")
-                   .arg(QDir::toNativeSeparators(path), keepsNothing));
+        qCWarning(lcWeb, "the web profile folder %s cannot be made; %s", qPrintable(QDir::toNativeSeparators(path)),
+                  qPrintable(keepsNothing));
         return offTheRecord(parent);
     }
-    auto lock = std::make_unique<QLockFile>(QDir(path).filePath(QStringLiteral("profile.lock")));
+    auto lock = std::make_unique<QLockFile>(data.profileLock());
     // Held for the whole run: never stale by age, only when the copy that
     // holds it is gone.
     lock->setStaleLockTime(0);
@@ -62,12 +54,12 @@ QWebEngineProfile *open(const QString &dataFolder, QObject *parent)
         const QString why = lock->error() == QLockFile::LockFailedError
             ? QStringLiteral("is in use by another copy of the program")
             : QStringLiteral("cannot be locked");
-        notice(QStringLiteral("Orvexa's Christian Webbrowser: the web profile in %1 %2; %3")
-                   .arg(QDir::toNativeSeparators(path), why, keepsNothing));
+        qCWarning(lcWeb, "the web profile in %s %s; %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(why),
+                  qPrintable(keepsNothing));
         return offTheRecord(parent);
     }
 
-    auto *profile = new QWebEngineProfile(QStringLiteral("orvexa"), parent);
+    auto *profile = new QWebEngineProfile(QLatin1String(Program::ShortName), parent);
     profile->setPersistentStoragePath(path);
     profile->setCachePath(path);
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DataFolder;
 class QObject;
 class QWebEngineProfile;
 
@@ -14,13 +15,10 @@ namespace WebProfile {
 // The cap of the HTTP cache, left to the engine to keep.
 inline constexpr int CacheBytes = 100 * 1024 * 1024;
 
-// Where the profile of a data folder lives.
-QString folder(const QString &dataFolder);
-
-// The profile in <dataFolder>/web/, owned by this copy of the program
-// until it ends. Off the record (nothing kept after it ends) when dataFolder
-// is empty, and, with a one-line notice on standard error, when another
-// copy owns the folder or it cannot be made.
-QWebEngineProfile *open(const QString &dataFolder, QObject *parent);
+// The profile in the data folder's web/, owned by this copy of the program
+// until it ends. Off the record (nothing kept after it ends) for a data
+// folder that keeps nothing, and, with a one-line notice on standard error,
+// when another copy owns the folder or it cannot be made.
+QWebEngineProfile *open(const DataFolder &data, QObject *parent);
 
 }

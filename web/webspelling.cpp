@@ -2,13 +2,14 @@
 
 #include "spelling/personalwords.h"
 
+#include "base/logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QWebEngineProfile>
-#include <cstdio>
 
 namespace WebSpelling {
 
@@ -57,8 +58,8 @@ void writeCustomDictionary(QWebEngineProfile *profile, const QString &personalWo
     QSaveFile out(file);
     const QByteArray text = PersonalWords::read(personalWords).join(u'\n').toUtf8() + '\n';
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        std::fprintf(stderr, "Orvexa's Christian Webbrowser: %s cannot be written: %s\n",
-                     qPrintable(QDir::toNativeSeparators(file)), qPrintable(out.errorString()));
+        qCWarning(lcWeb, "%s cannot be written: %s", qPrintable(QDir::toNativeSeparators(file)),
+                  qPrintable(out.errorString()));
 }
 
 }
@@ -81,11 +82,8 @@ void enable(QWebEngineProfile *profile, const QString &personalWords)
     const QString folder = dictionariesFolder();
     const QString lang = language(folder, QLocale::system().name());
     if (lang.isEmpty()) {
-        std::fprintf(stderr,
-                     "Orvexa's Christian Webbrowser: page text fields check no spelling: no dictionary for %s or "
-                     "en-US in %s\n",
-                     qPrintable(QLocale::system().name()), qPrintable(QDir::toNativeSeparators(folder)));
-        std::fflush(stderr);
+        qCWarning(lcWeb, "page text fields check no spelling: no dictionary for %s or en-US in %s",
+                  qPrintable(QLocale::system().name()), qPrintable(QDir::toNativeSeparators(folder)));
         return;
     }
     profile->setSpellCheckLanguages({lang});

@@ -47,7 +47,7 @@ void WebViewHost::Navigate(const QString &address)
     if (m_engine)
         m_engine->Navigate(address);
     else if (!m_started)
-        m_pending = address;
+        m_waiting.navigate(address, false);
 }
 
 void WebViewHost::GoBack()
@@ -73,7 +73,7 @@ void WebViewHost::Stop()
     if (m_engine)
         m_engine->Stop();
     else
-        m_pending.reset();
+        m_waiting.stop();
 }
 
 void WebViewHost::findInPage()
@@ -138,16 +138,15 @@ void WebViewHost::keepSession(const QString &path)
     if (m_engine)
         m_engine->keepSession(path);
     else
-        m_sessionPath = path;
+        m_waiting.keepSessionIn(path);
 }
 
 void WebViewHost::endSession()
 {
     if (m_engine)
         m_engine->endSession();
-    // Nothing was kept yet, so nothing is to be removed.
-    m_sessionPath.clear();
-    m_pendingSession.reset();
+    else
+        m_waiting.endSession(); // nothing was kept yet, so nothing is to be removed
 }
 
 void WebViewHost::restoreSession(const QByteArray &session, bool replace)
@@ -155,7 +154,7 @@ void WebViewHost::restoreSession(const QByteArray &session, bool replace)
     if (m_engine)
         m_engine->restoreSession(session, replace);
     else if (!m_started)
-        m_pendingSession = std::make_pair(session, replace);
+        m_waiting.restore(session, replace);
 }
 
 static void enablePageAccessibility()
@@ -184,7 +183,7 @@ void WebViewHost::startEngine()
         showFailure(QStringLiteral("%1: %2").arg(m_module, loader.errorString()));
         return;
     }
-    m_engine = module->createView(this, m_dataFolder);
+    m_engine = module->createView(this, m_dataFolder, std::exchange(m_waiting, {}));
     layout()->addWidget(m_engine);
     // The focus goes through to the engine, whose widgets came last into
     // the window's focus chain: the window lays its tab order again.
@@ -193,13 +192,7 @@ void WebViewHost::startEngine()
     connect(m_engine, &WebView::loadingChanged, this, &WebView::loadingChanged);
     connect(m_engine, &WebView::addressShown, this, &WebView::addressShown);
     connect(m_engine, &WebView::securityShown, this, &WebView::securityShown);
-    if (m_pending)
-        m_engine->Navigate(*std::exchange(m_pending, std::nullopt));
     m_engine->startEngine();
-    if (m_pendingSession)
-        m_engine->restoreSession(m_pendingSession->first, m_pendingSession->second);
-    if (!m_sessionPath.isEmpty())
-        m_engine->keepSession(m_sessionPath);
     emit focusChainChanged();
 }
 
@@ -210,7 +203,7 @@ QString WebViewHost::failure() const
 
 void WebViewHost::showFailure(const QString &reason)
 {
-    m_pending.reset();
+    m_waiting = {};
     m_failure = new QLabel(this);
     m_failure->setObjectName(QStringLiteral("engineMissing"));
     m_failure->setWordWrap(true);

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "controls/webview.h"
-
-#include <optional>
+#include "web/pendingrequests.h"
 
 class QLabel;
 
 // The web view the window holds. Its engine comes from the web engine
-// module, loaded by startEngine() once the window is on screen; until then
-// the last address asked for is kept. Without the module the view shows why
-// there is no engine, and the rest of the window works as ever.
+// module, loaded by startEngine() once the window is on screen; what is
+// asked for until then waits (PendingRequests) and goes to the engine's
+// view with it. Without the module the view shows why there is no engine,
+// and the rest of the window works as ever.
 class WebViewHost : public WebView
 {
     Q_OBJECT
@@ -50,8 +50,5 @@ private:
     WebView *m_engine = nullptr;
     QLabel *m_failure = nullptr;
     bool m_started = false;
-    std::optional<QString> m_pending;
-    // Asked for before the engine was there.
-    QString m_sessionPath;
-    std::optional<std::pair<QByteArray, bool>> m_pendingSession;
+    PendingRequests m_waiting;
 };

@@ -2,6 +2,8 @@
 // after the welcome box when the last run left its session file, nothing
 // more when it ended properly, and Exit and the close box ending the run.
 #include "app/sessionrestore.h"
+#include "base/datafolder.h"
+#include "base/logging.h"
 #include "controls/dialogs.h"
 #include "session/sessionfile.h"
 #include "support/testsupport.h"
@@ -18,7 +20,12 @@ class TestSessionRestore : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { setUpTestApplication(); }
+    void initTestCase()
+    {
+        setUpTestApplication();
+        // What the program says reaches standard error as the user sees it.
+        Logging::install();
+    }
     void startAfterAProperEndAsksNothing();
     void offersThePagesLeftBehind_data();
     void offersThePagesLeftBehind();
@@ -91,7 +98,7 @@ void TestSessionRestore::startAfterAProperEndAsksNothing()
     QCOMPARE(asked[0].kind, Dialogs::Request::Message);
     QVERIFY(w.web->restored.isEmpty());
     // The run's own pages are kept from the welcome box on.
-    QCOMPARE(w.web->sessionPath, SessionFile::path(w.data.path()));
+    QCOMPARE(w.web->sessionPath, DataFolder(w.data.path()).session());
 }
 
 void TestSessionRestore::offersThePagesLeftBehind_data()
@@ -118,7 +125,7 @@ void TestSessionRestore::offersThePagesLeftBehind()
         if (addressGiven)
             o.startAddress = QUrl("http://127.0.0.1:1/given");
     });
-    const QString path = SessionFile::path(w.data.path());
+    const QString path = DataFolder(w.data.path()).session();
     QString why;
     QVERIFY(SessionFile::write(path, SessionFile::encode(pages(count)), &why));
 
@@ -144,7 +151,7 @@ void TestSessionRestore::offersThePagesLeftBehind()
 void TestSessionRestore::damagedFileIsSaidAndSkipped()
 {
     TestWindow w;
-    const QString path = SessionFile::path(w.data.path());
+    const QString path = DataFolder(w.data.path()).session();
     w.data.writeFile("session.dat", SessionFile::encode(pages(2)).chopped(1));
     StandardError err;
     const QList<Dialogs::Request> asked = endSplash(w);
@@ -153,7 +160,8 @@ void TestSessionRestore::damagedFileIsSaidAndSkipped()
     QVERIFY(w.web->restored.isEmpty());
     QCOMPARE(w.web->sessionPath, path);
     QCOMPARE(said.count('\n'), 1);
-    QVERIFY2(said.contains("not offered again") && said.contains(QFile::encodeName(path)) && said.contains("damaged"),
+    QVERIFY2(said.startsWith("Orvexa's Christian Webbrowser: the pages of the last run are not offered again: ")
+                 && said.contains(QFile::encodeName(path)) && said.contains("damaged"),
              said.constData());
 }
 
@@ -162,7 +170,7 @@ void TestSessionRestore::anotherCopysPagesAreLeftAlone()
     // A copy that runs on the same data folder (with a runtime folder of
     // its own) keeps its pages there: they are neither offered nor replaced.
     TestWindow w;
-    const QString path = SessionFile::path(w.data.path());
+    const QString path = DataFolder(w.data.path()).session();
     QString why;
     QVERIFY(SessionFile::write(path, SessionFile::encode(pages(2)), &why));
     QLockFile running(path + ".lock");

@@ -2,6 +2,7 @@
 // killed outright with two tabs open, the next start offers both and opens
 // them again, each with its history; after Exit a start offers nothing.
 #include "app/browserdesign.h"
+#include "base/datafolder.h"
 #include "session/sessionfile.h"
 #include "support/pageserver.h"
 #include "support/realprogram.h"
@@ -57,7 +58,7 @@ void TestSession::killedThenOfferedBackThenExit()
     RealProgram real;
     QVERIFY(real.isReady());
     QVERIFY(real.writeStartPages(server.url("/a").toEncoded() + "\r\n"));
-    const QString path = SessionFile::path(real.dataFolder());
+    const QString path = DataFolder(real.dataFolder()).session();
 
     // Two tabs: the first from page a on to page b, the second on page c,
     // in front.

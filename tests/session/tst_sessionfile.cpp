@@ -82,7 +82,7 @@ QByteArray historyStream(qint32 version, const QByteArray &pageState)
 void TestSessionFile::keepsTabsAndHistories()
 {
     QTemporaryDir dir;
-    const QString path = SessionFile::path(dir.path());
+    const QString path = dir.filePath("session.dat");
     QCOMPARE(path, dir.filePath("session.dat"));
     QString why;
     QVERIFY(SessionFile::write(path, SessionFile::encode(twoTabs()), &why));
@@ -139,7 +139,7 @@ void TestSessionFile::refusesFilesItCannotUse()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString path = SessionFile::path(dir.path());
+    const QString path = dir.filePath("session.dat");
     QFile file(path);
     if (kind == "huge") {
         // Sparse: its size is all that is looked at.

@@ -155,11 +155,24 @@ void TestChecker::checksAndSuggests()
 void TestChecker::personalListIsReadSafely()
 {
     QTemporaryDir data;
-    const QString file = PersonalWords::path(data.path());
+    const QString file = data.filePath("words.txt");
     QByteArray bytes = "Orvexa\r\n\n  \ntwo words\nBad\x01word\n" + QByteArray(200, 'x') + "\n\xff\xfe\nselah\nselah\n";
     QVERIFY(writeFile(file, bytes));
     QCOMPARE(PersonalWords::read(file), (QStringList{"Orvexa", "selah"}));
     QCOMPARE(PersonalWords::read(data.filePath("missing.txt")), QStringList());
+
+    // A word added goes at the end; every other line stays as it was, the
+    // ones the reader passes over too.
+    const auto fileText = [&file] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
+    };
+    QString why;
+    QVERIFY2(PersonalWords::add(file, QStringLiteral("Hallelujah"), &why), qPrintable(why));
+    QCOMPARE(fileText(), bytes + "Hallelujah\n");
+    QVERIFY(writeFile(file, "amen\r\nselah"));
+    QVERIFY2(PersonalWords::add(file, QStringLiteral("Maranatha"), &why), qPrintable(why));
+    QCOMPARE(fileText(), QByteArray("amen\r\nselah\r\nMaranatha\r\n"));
 
     // Only the first MaxBytes are read; the word cut there is dropped.
     QByteArray big;

@@ -14,12 +14,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestBlocking : public QObject
 {
@@ -33,6 +40,8 @@ private slots:
     void safeSearch_data();
     void safeSearch();
     void perSiteSwitch();
+    void aChoiceThatCannotBeKeptIsSaid();
+    void pagesWaitForTheListsWithoutHoldingTheWindow();
 
 private:
     void startView();
@@ -249,6 +258,73 @@ void TestBlocking::perSiteSwitch()
     QTRY_VERIFY_WITH_TIMEOUT(!m_web->blocker()->adsAllowedOn("127.0.0.1"), 30000);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray());
+}
+
+void TestBlocking::aChoiceThatCannotBeKeptIsSaid()
+{
+    // A folder where the list of allowed sites would go.
+    QTemporaryDir data;
+    QVERIFY(QDir().mkpath(data.filePath("filters/allowed-sites.txt")));
+    QList<Dialogs::Request> asked;
+    Dialogs::setResponder([&asked](const Dialogs::Request &request) {
+        asked << request;
+        return Dialogs::Answer();
+    });
+    m_web = new EngineWebView(data.path());
+    m_web->resize(640, 400);
+    m_web->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_web));
+    m_web->startEngine();
+    QWebEngineView *view = load(m_server.url("/page"), "Page");
+    const int banners = m_server.hits("/banner/x.png");
+    chooseFromContextMenu(view, "Allow ads on this site");
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
+    QCOMPARE(asked[0].kind, Dialogs::Request::Message);
+    QCOMPARE(asked[0].icon, QMessageBox::Warning);
+    QVERIFY2(asked[0].text.startsWith("Ads are allowed on 127.0.0.1 until the browser ends; the choice could not be "
+                                      "kept: "),
+             qPrintable(asked[0].text));
+    // It holds for this run.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.hits("/banner/x.png"), banners + 1, 30000);
+}
+
+void TestBlocking::pagesWaitForTheListsWithoutHoldingTheWindow()
+{
+    // The index is a pipe that nothing writes to yet: the lists are read
+    // only once it ends.
+    QTemporaryDir data;
+    QVERIFY(QDir().mkpath(data.filePath("filters")));
+    const QByteArray index = QFile::encodeName(data.filePath("filters/index.bin"));
+    QCOMPARE(::mkfifo(index.constData(), 0600), 0);
+    const auto endPipe = [&index] {
+        if (const int fd = ::open(index.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd);
+    };
+    const auto ended = qScopeGuard(endPipe);
+    Dialogs::setResponder([](const Dialogs::Request &) { return Dialogs::Answer::cancel(); });
+    m_web = new EngineWebView(data.path());
+    m_web->resize(640, 400);
+    m_web->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_web));
+    m_web->startEngine();
+    const int hits = m_server.hits("/b");
+    m_web->Navigate(m_server.url("/b").toString());
+
+    // The window goes on meanwhile; what is asked for waits, and a request
+    // that comes past the view is refused.
+    QWebEnginePage other(m_web->engineView()->page()->profile());
+    QSignalSpy otherEnded(&other, &QWebEnginePage::loadFinished);
+    other.load(m_server.url("/c"));
+    QVERIFY(otherEnded.wait(30000));
+    QCOMPARE(otherEnded[0][0].toBool(), false);
+    QVERIFY(!m_web->blocker()->isReady());
+    QCOMPARE(m_server.hits("/b"), hits);
+    QCOMPARE(m_server.hits("/c"), 0);
+
+    endPipe();
+    QTRY_VERIFY_WITH_TIMEOUT(m_web->blocker()->isReady(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("B"), 30000);
+    QCOMPARE(m_server.hits("/b"), hits + 1);
 }
 
 QTEST_MAIN(TestBlocking)

@@ -1,6 +1,7 @@
 // Spelling in a page's text field, with the real engine on a page served on
 // 127.0.0.1: the engine's suggestions in the context menu, and the user's
 // own words, which the word processor shares.
+#include "base/datafolder.h"
 #include "controls/dialogs.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
@@ -149,7 +150,7 @@ void TestPageSpelling::suggestionsAndOwnWords()
     QFile words(data.path() + "/words.txt");
     QVERIFY(words.open(QIODevice::ReadOnly));
     QCOMPARE(words.readAll(), QByteArray("Orvexa\nSelahx\n"));
-    QFile custom(WebProfile::folder(data.path()) + "/Custom Dictionary.txt");
+    QFile custom(DataFolder(data.path()).webProfile() + "/Custom Dictionary.txt");
     QVERIFY(custom.open(QIODevice::ReadOnly));
     QCOMPARE(custom.readAll(), QByteArray("Orvexa\nSelahx\n"));
 

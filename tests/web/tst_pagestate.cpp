@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 #include "support/userinput.h"
 #include "web/enginewebview.h"
+#include "web/pagetab.h"
 #include "web/pagestate.h"
 #include "web/securitysign.h"
 #include "web/webviewhost.h"
@@ -155,7 +156,7 @@ void TestPageState::securityOfAPage()
     QFETCH(QUrl, url);
     QFETCH(bool, loaded);
     QFETCH(WebView::Security, expected);
-    QCOMPARE(EngineWebView::securityOf(url, loaded), expected);
+    QCOMPARE(PageTab::securityOf(url, loaded), expected);
 }
 
 QTEST_MAIN(TestPageState)

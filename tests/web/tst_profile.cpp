@@ -2,6 +2,7 @@
 // process of its own (this test program started again as a child), with
 // the real engine and a data folder in a temporary directory.
 #include "app/appsetup.h"
+#include "base/datafolder.h"
 #include "controls/dialogs.h"
 #include "support/pageserver.h"
 #include "web/enginewebview.h"
@@ -118,7 +119,7 @@ bool waitForStoredCookie(const QString &dataFolder, const QString &name)
     bool stored = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(WebProfile::folder(dataFolder) + QStringLiteral("/Cookies"));
+        db.setDatabaseName(DataFolder(dataFolder).webProfile() + QStringLiteral("/Cookies"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QTest::qWaitFor([&] {
             if (db.isOpen() || db.open()) {
@@ -194,7 +195,7 @@ void TestProfile::cookiesStorageAndCacheSurviveARestart()
         QVERIFY(!first.errors().contains(Notice));
     }
     QCOMPARE(m_server.hits("/cached.js"), 1);
-    QVERIFY(QFileInfo::exists(WebProfile::folder(data.path()) + "/Cookies"));
+    QVERIFY(QFileInfo::exists(DataFolder(data.path()).webProfile() + "/Cookies"));
 
     Copy second(data.path(), m_server.url("/check"));
     QCOMPARE(second.waitForTitle("cookie:"), QStringLiteral("cookie:member=grace storage:23"));
@@ -215,7 +216,7 @@ void TestProfile::secondCopyFallsBackOffTheRecord()
         QVERIFY(second.quit());
         const QString errors = second.errors();
         QCOMPARE(errors.count(Notice), 1);
-        QVERIFY(errors.contains(QDir::toNativeSeparators(WebProfile::folder(data.path()))));
+        QVERIFY(errors.contains(QDir::toNativeSeparators(DataFolder(data.path()).webProfile())));
     }
     QVERIFY(waitForStoredCookie(data.path(), QStringLiteral("member")));
     QVERIFY(first.quit());
@@ -250,7 +251,7 @@ void TestProfile::passwordsAreNeverKept()
         QCOMPARE(first.waitForTitle("Secret"), QStringLiteral("Secret"));
         QVERIFY(first.quit());
     }
-    QDirIterator files(WebProfile::folder(data.path()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(DataFolder(data.path()).webProfile(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int looked = 0;
     while (files.hasNext()) {
         QFile file(files.next());

@@ -1,6 +1,7 @@
 // The open tabs kept while the browser runs and opened again after a crash,
 // and tabs left behind the others frozen: through the shown window, with
 // the real engine and pages from 127.0.0.1.
+#include "base/datafolder.h"
 #include "session/sessionfile.h"
 #include "support/enginewindow.h"
 #include "support/pagescript.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QWebEngineHistory>
@@ -29,6 +31,7 @@ private slots:
     void initTestCase();
     void tabsComeBackWithTheirHistoriesButNoTyping();
     void tabsBehindFreezeAndWakeAtOnce();
+    void aSessionThatCannotBeReadIsSaid();
 
 private:
     // The window's engine view once `title` shows in its first tab; the
@@ -72,7 +75,7 @@ void TestSession::tabsComeBackWithTheirHistoriesButNoTyping()
     QWidget *window = &w->window();
     QVERIFY(web->sessionKeeper());
     const QString path = web->sessionKeeper()->path();
-    QCOMPARE(path, SessionFile::path(w->data.path()));
+    QCOMPARE(path, DataFolder(w->data.path()).session());
 
     // One tab goes from page to page, with text typed into a form on the
     // way; a second one opens another page and is in front.
@@ -144,7 +147,7 @@ void TestSession::tabsComeBackWithTheirHistoriesButNoTyping()
 
     // This run's file holds its own tabs from now on.
     restored->sessionKeeper()->flush();
-    QTRY_VERIFY_WITH_TIMEOUT((saved = SessionFile::read(SessionFile::path(again->data.path()), &why))
+    QTRY_VERIFY_WITH_TIMEOUT((saved = SessionFile::read(DataFolder(again->data.path()).session(), &why))
                                  && saved->tabs.size() == 2 && saved->tabs[0].title == "ONE",
                              30000);
 }
@@ -173,6 +176,24 @@ void TestSession::tabsBehindFreezeAndWakeAtOnce()
     QTRY_COMPARE_WITH_TIMEOUT(state(1), Lifecycle::Frozen, 30000);
     UserInput::key(window, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(state(1), Lifecycle::Active);
+}
+
+void TestSession::aSessionThatCannotBeReadIsSaid()
+{
+    // Asked for before the engine runs, as the window asks once the welcome
+    // box is answered: said, and nothing but the start page opens.
+    SavedSession two;
+    two.tabs = {SavedTab{m_server.url("/two"), "TWO", {}}, SavedTab{m_server.url("/three"), "THREE", {}}};
+    EngineWebView web;
+    web.resize(400, 300);
+    web.show();
+    web.Navigate(m_server.url("/one").toString());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^the pages of the last run are not opened again: it is damaged"));
+    web.restoreSession(SessionFile::encode(two).chopped(1), true);
+    web.startEngine();
+    QTRY_COMPARE_WITH_TIMEOUT(web.engineView()->title(), QStringLiteral("ONE"), 30000);
+    QCOMPARE(web.tabCount(), 1);
 }
 
 QTEST_MAIN(TestSession)
