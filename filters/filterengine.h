@@ -3,6 +3,9 @@
 // The ad, tracker and malware blocker's engine: reads lists in the Adblock
 // Plus syntax and decides, per request, whether it is blocked. Free of
 // widgets and of the web engine, so that it can be tested and measured alone.
+// Its parts, each in its own file: the list parser (filterparser), the
+// index builder (indexbuilder), the matcher (filtermatcher) and the index
+// file's form (indexfile), over the data in filterdata.h.
 
 #include "filters/elementhiding.h"
 
