@@ -3,6 +3,9 @@
 // The ad, tracker and malware blocker's engine: reads lists in the Adblock
 // Plus syntax and decides, per request, whether it is blocked. Free of
 // widgets and of the web engine, so that it can be tested and measured alone.
+// Its parts, each in its own file: the list parser (filterparser), the
+// index builder (indexbuilder), the matcher (filtermatcher) and the index
+// file's form (indexfile), over the data in filterdata.h.
 
 #include "filters/elementhiding.h"
 
@@ -17,10 +20,12 @@
 #include <string_view>
 #include <vector>
 
-class QRegularExpression;
 namespace binaryio {
 class Reader;
 class Writer;
+}
+namespace filtering {
+struct Store;
 }
 
 // The kinds of request a filter can name; a bit each.
@@ -112,31 +117,14 @@ public:
     static QStringList standardListPaths();
 
 private:
-    struct Filter;
-    struct Index;
-    struct Request;
-    struct Store;
-    bool addFilter(std::string_view line, QString *why);
     // Builds the indexes after lists were added; the first match does it.
     void buildIndexes() const;
-    void fillIndexes() const;
-    // The cheap and selective checks first.
-    // tokenAt: where the URL has the token the filter was found by, if any.
-    bool filterMatches(const Filter &f, Request &r, bool pageCheck, std::uint32_t tokenAt) const;
-    bool patternMatches(const Filter &f, Request &r, std::uint32_t tokenAt) const;
-    const Filter *findIn(const Index &index, Request &r, bool pageCheck) const;
-    std::uint8_t pageExceptions(std::string_view pageUrl, const Filter **allowedBy) const;
-    bool thirdParty(Request &r) const;
-    // Where the registrable domain of a host begins in it.
-    std::size_t registrableStart(std::string_view host) const;
     void clear();
     // Makes the engine's data its own, so that lists can be added.
     void ownStorage();
 
-    std::vector<std::unique_ptr<QRegularExpression>> m_regexes;
-    // Blocking, important blocking, request exceptions, page exceptions.
-    std::unique_ptr<Index> m_block, m_important, m_allow, m_page;
-    std::unique_ptr<Store> m_store;
+    // The request filters, their text and indexes (filterdata.h).
+    std::unique_ptr<filtering::Store> m_store;
     ElementHiding m_hiding;
     struct psl_ctx_st *m_psl = nullptr;
     bool m_ownsPsl = false;

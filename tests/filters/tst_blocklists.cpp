@@ -6,11 +6,14 @@
 #include "filters/blocklists.h"
 #include "filters/safesearch.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <bit>
 
 class TestBlockLists : public QObject
 {
@@ -22,6 +25,7 @@ private slots:
     void indexIsMadeAgain();
     void missingLists();
     void listsAddedAfterAnIndex();
+    void indexBytesAreKept();
     void safeSearch_data();
     void safeSearch();
     void allowedSites();
@@ -176,6 +180,32 @@ void TestBlockLists::listsAddedAfterAnIndex()
                           RequestType::Image).blocked);
     QCOMPARE(engine.hidingCss("https://news.example.org/"),
              QStringLiteral(".promo { display: none !important; }\n.extra { display: none !important; }\n"));
+}
+
+// Index files on users' machines were written by earlier builds and are
+// read in place, keys and all: the same lists must give the same bytes.
+// When they must change, so must BlockLists' index file version, and then
+// this checksum.
+void TestBlockLists::indexBytesAreKept()
+{
+    if constexpr (std::endian::native != std::endian::little)
+        QSKIP("the checksum is of the little-endian form");
+    FilterEngine engine;
+    engine.addList(QStringLiteral("all kinds"),
+                   "||ads.example.com^\n"
+                   "/banner/*$image,domain=news.example.org|~sub.news.example.org\n"
+                   "@@||news.example.org^$document\n"
+                   "@@||cdn.example.net^$elemhide\n"
+                   "/Track[0-9]+\\.gif/$match-case\n"
+                   "|https://start.example/x|\n"
+                   "$script,third-party,domain=shop.example\n"
+                   "Evil.Example\n"
+                   "news.example.org##.promo\n");
+    std::string bytes;
+    binaryio::Writer writer(bytes);
+    engine.write(writer);
+    QCOMPARE(QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex(),
+             QByteArray("8a2458d57ce8e76d28be9cae84efd094984f90651263b229eff1c492738fdfe6"));
 }
 
 void TestBlockLists::safeSearch_data()
