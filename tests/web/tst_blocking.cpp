@@ -44,7 +44,8 @@ private slots:
     void pagesWaitForTheListsWithoutHoldingTheWindow();
 
 private:
-    void startView();
+    // The view on a data folder of its own, or the one the tests share.
+    void startView(const QString &dataFolder = QString());
     QWebEngineView *load(const QUrl &url, const QString &title);
     QUrl at(const QString &host, const QString &path) const;
     void chooseFromContextMenu(QWebEngineView *view, const QString &entry);
@@ -114,10 +115,10 @@ void TestBlocking::initTestCase()
     }
 }
 
-void TestBlocking::startView()
+void TestBlocking::startView(const QString &dataFolder)
 {
     Dialogs::setResponder([](const Dialogs::Request &) { return Dialogs::Answer::cancel(); });
-    m_web = new EngineWebView(m_data.path());
+    m_web = new EngineWebView(dataFolder.isEmpty() ? m_data.path() : dataFolder);
     m_web->resize(640, 400);
     m_web->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_web));
@@ -265,16 +266,12 @@ void TestBlocking::aChoiceThatCannotBeKeptIsSaid()
     // A folder where the list of allowed sites would go.
     QTemporaryDir data;
     QVERIFY(QDir().mkpath(data.filePath("filters/allowed-sites.txt")));
+    startView(data.path());
     QList<Dialogs::Request> asked;
     Dialogs::setResponder([&asked](const Dialogs::Request &request) {
         asked << request;
         return Dialogs::Answer();
     });
-    m_web = new EngineWebView(data.path());
-    m_web->resize(640, 400);
-    m_web->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_web));
-    m_web->startEngine();
     QWebEngineView *view = load(m_server.url("/page"), "Page");
     const int banners = m_server.hits("/banner/x.png");
     chooseFromContextMenu(view, "Allow ads on this site");
@@ -301,12 +298,7 @@ void TestBlocking::pagesWaitForTheListsWithoutHoldingTheWindow()
             ::close(fd);
     };
     const auto ended = qScopeGuard(endPipe);
-    Dialogs::setResponder([](const Dialogs::Request &) { return Dialogs::Answer::cancel(); });
-    m_web = new EngineWebView(data.path());
-    m_web->resize(640, 400);
-    m_web->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_web));
-    m_web->startEngine();
+    startView(data.path());
     const int hits = m_server.hits("/b");
     m_web->Navigate(m_server.url("/b").toString());
 
