@@ -128,6 +128,7 @@ void BrowserWindow::buildBehindSplash()
     auto *modes = new DisplayModes(m_controls);
     connect(splash, &Splash::starting, modes, &DisplayModes::splashStarting);
     connect(splash, &Splash::ending, modes, &DisplayModes::splashEnding);
+    connect(splash, &Splash::ending, this, [] { StartupLog::mark("splash ended"); });
     m_session = new SessionRestore(m_controls, DataFolder(m_options.dataFolder).session(), m_options.startAddress.isEmpty());
     connect(splash, &Splash::welcomed, m_session, &SessionRestore::offer);
     new ClockAndLogo(m_controls, [this] {

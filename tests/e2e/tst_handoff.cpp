@@ -168,7 +168,7 @@ void TestHandOff::secondStartHandsOver()
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/two-more"), 1, 60000);
 
     // Once the browser is up, a second start's address opens at once.
-    QTest::qWait(6000); // past the splash
+    QVERIFY(real.waitUntilSplashEnds(first));
     QElapsedTimer handOff;
     handOff.start();
     QProcess *third = real.start({server.url("/three").toString()});

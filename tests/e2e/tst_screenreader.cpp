@@ -92,9 +92,9 @@ void TestScreenReader::readAndDriveByKeys()
     RealProgram real; // takes the session bus from the environment
     QVERIFY(real.isReady());
     QVERIFY(real.writeStartPages(server.url("/psalm.html").toEncoded() + "\r\n"));
-    real.start();
+    QProcess *copy = real.start();
     QVERIFY(real.closeWelcomeBox());
-    QTest::qWait(6000); // the splash lasts five seconds
+    QVERIFY(real.waitUntilSplashEnds(copy));
     const QString window = QString::fromLatin1(visibleWindow(MainTitle));
     xdotool({"windowfocus", "--sync", window});
 

@@ -66,7 +66,7 @@ void TestSession::killedThenOfferedBackThenExit()
     QVERIFY(real.closeWelcomeBox());
     QString window = QString::fromLatin1(visibleWindow(MainTitle));
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/shown?a"), 1, 60000);
-    QTest::qWait(6000); // the splash lasts five seconds
+    QVERIFY(real.waitUntilSplashEnds(first));
     click(window, onWindow("cboURL"));
     xdotool({"type", "--delay", "20", server.url("/b").toString()});
     xdotool({"key", "Return"});
@@ -97,7 +97,7 @@ void TestSession::killedThenOfferedBackThenExit()
     // history: Back leads to page a.
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/shown?c"), 2, 60000);
     QCOMPARE(server.hits("/shown?b"), 1);
-    QTest::qWait(6000); // past the splash
+    QVERIFY(real.waitUntilSplashEnds(second));
     window = QString::fromLatin1(visibleWindow(MainTitle));
     xdotool({"windowfocus", "--sync", window});
     xdotool({"key", "ctrl+Tab"});
@@ -113,10 +113,11 @@ void TestSession::killedThenOfferedBackThenExit()
     QVERIFY(second->waitForFinished(60000));
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(!QFile::exists(path));
-    real.start();
+    QProcess *third = real.start();
     QVERIFY(real.closeWelcomeBox());
     QTRY_COMPARE_WITH_TIMEOUT(server.hits("/shown?a"), 4, 60000);
-    QTest::qWait(3000);
+    // The question would have come with the welcome box's answer.
+    QVERIFY(real.waitUntilSplashEnds(third));
     QCOMPARE(visibleWindows(BoxTitle), 0);
 }
 

@@ -80,7 +80,7 @@ void TestUserJourney::browseKeepAnAddressAndExit()
     QVERIFY(real.closeWelcomeBox());
     const QString window = QString::fromLatin1(visibleWindow(MainTitle));
     QTRY_VERIFY_WITH_TIMEOUT(server.hits("/shown?first") == 1, 60000);
-    QTest::qWait(6000); // the splash lasts five seconds
+    QVERIFY(real.waitUntilSplashEnds(&program));
 
     auto click = [&](QPoint at) {
         xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),

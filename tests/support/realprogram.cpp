@@ -16,6 +16,8 @@ RealProgram::RealProgram()
     m_env.insert("XDG_DATA_HOME", m_data.path());
     m_env.insert("XDG_RUNTIME_DIR", m_runtime.path());
     m_env.insert("QT_QPA_PLATFORM", "xcb");
+    // The start-up log says when the splash has ended.
+    m_env.insert("QT_LOGGING_RULES", "orvexa.startup.debug=true");
     // Qt refuses a runtime folder others may enter.
     ::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700);
     QProcess prepare;
@@ -69,12 +71,25 @@ QProcess *RealProgram::start(const QStringList &arguments, const QString &folder
     // once more. A crash of the program's own stays a crash the second time.
     if (QTest::qWaitFor([&copy] { return copy->state() == QProcess::NotRunning; }, 3000)
         && copy->exitStatus() == QProcess::CrashExit) {
-        qWarning("the program ended at once with signal %d; starting it once more", copy->exitCode());
+        // What it said, and whether the display takes a client now, for
+        // whoever looks into why.
+        qWarning("the program ended at once with signal %d, saying: %s; the display then: %s; starting it once more",
+                 copy->exitCode(), copy->readAllStandardError().trimmed().constData(),
+                 Desktop::xdotool({"getdisplaygeometry"}).constData());
         copy->start();
         copy->waitForStarted();
     }
     m_copies.push_back(std::move(copy));
     return m_copies.back().get();
+}
+
+bool RealProgram::waitUntilSplashEnds(QProcess *copy)
+{
+    QByteArray &said = m_said[copy];
+    return QTest::qWaitFor([&] {
+        said += copy->readAllStandardError();
+        return said.contains("splash ended:");
+    }, 60000);
 }
 
 bool RealProgram::closeWelcomeBox()

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     QProcess *start(const QStringList &arguments = {}, const QString &folder = {});
     // Waits for the main window and closes the welcome box with Return.
     bool closeWelcomeBox();
+    // Waits until the copy's splash has ended and the browser's controls
+    // are shown (it says so in its start-up log).
+    bool waitUntilSplashEnds(QProcess *copy);
     // kill -9 to a copy; returns once its engine processes have followed
     // it, as after a crash. Started in the same instant, the next copy was
     // now and then refused by the X server and ended at once.
@@ -36,6 +40,8 @@ private:
     QTemporaryDir m_runtime;
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_copies;
+    // What each copy said on standard error so far.
+    std::map<QProcess *, QByteArray> m_said;
     bool m_ready = false;
 };
 
