@@ -10,6 +10,7 @@ Q_LOGGING_CATEGORY(lcStartup, "orvexa.startup", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSession, "orvexa.session", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcWeb, "orvexa.web", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcFilters, "orvexa.filters", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcFamily, "orvexa.family", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSpelling, "orvexa.spelling", QtInfoMsg)
 
 namespace {

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcStartup)  // orvexa.startup: what start-up does and
 Q_DECLARE_LOGGING_CATEGORY(lcSession)  // orvexa.session: the open pages kept for after a crash
 Q_DECLARE_LOGGING_CATEGORY(lcWeb)      // orvexa.web: the web engine, its profile, page spelling
 Q_DECLARE_LOGGING_CATEGORY(lcFilters)  // orvexa.filters: the blocker's lists and index
+Q_DECLARE_LOGGING_CATEGORY(lcFamily)   // orvexa.family: the family's level and the administrator's policy
 Q_DECLARE_LOGGING_CATEGORY(lcSpelling) // orvexa.spelling: the word processor's spell checker
 
 namespace Logging {

@@ -1,6 +1,7 @@
 #include "filters/blocklists.h"
 
 #include "filters/binaryio.h"
+#include "filters/hostlist.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
 // Raised whenever the engine's layout in the file changes.
-constexpr std::uint32_t Version = 2;
+constexpr std::uint32_t Version = 3;
 // Tells a file made on a machine of the other byte order.
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.
@@ -68,10 +69,22 @@ QString BlockLists::malwareListPath(const QString &folder)
     return folder + QStringLiteral("/urlhaus-filter/urlhaus-filter-online.txt");
 }
 
+QString BlockLists::adultSitesPath(const QString &siteFolder)
+{
+    return siteFolder + QStringLiteral("/adult-hosts");
+}
+
+QString BlockLists::gamblingSitesPath(const QString &siteFolder)
+{
+    return siteFolder + QStringLiteral("/gambling-hosts");
+}
+
 QList<BlockLists::Source> BlockLists::sources() const
 {
     QList<Source> out;
-    const QStringList paths = adListPaths(m_folder) << malwareListPath(m_folder);
+    QStringList paths = adListPaths(m_folder) << malwareListPath(m_folder);
+    if (!m_siteFolder.isEmpty())
+        paths << adultSitesPath(m_siteFolder) << gamblingSitesPath(m_siteFolder);
     for (const QString &path : paths) {
         const QFileInfo info(path);
         Source s;
@@ -85,15 +98,19 @@ QList<BlockLists::Source> BlockLists::sources() const
     return out;
 }
 
-std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QString &indexPath)
+std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QString &indexPath,
+                                             const QString &siteFolder)
 {
     std::unique_ptr<BlockLists> lists(new BlockLists);
     lists->m_folder = folder;
+    lists->m_siteFolder = siteFolder;
     const QList<Source> now = lists->sources();
-    for (const Source &s : now)
-        if (s.size < 0)
-            lists->m_missing.append(s.path);
-    if (lists->m_missing.size() == now.size())
+    // The filter lists come first, then the lists of sites.
+    constexpr qsizetype FilterLists = 3;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].size < 0)
+            (i < FilterLists ? lists->m_missing : lists->m_missingSites).append(now[i].path);
+    if (lists->m_missing.size() + lists->m_missingSites.size() == now.size())
         return lists; // nothing to filter with, and nothing worth an index
 
     if (!indexPath.isEmpty()) {
@@ -120,6 +137,13 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
             lists->m_stats.append(lists->m_ads.addListFile(path));
     if (QFileInfo(malwareListPath(folder)).isFile())
         lists->m_stats.append(lists->m_malware.addListFile(malwareListPath(folder)));
+    if (!siteFolder.isEmpty()) {
+        if (QFileInfo(adultSitesPath(siteFolder)).isFile())
+            lists->m_stats.append(lists->m_adultSites.addListFile(adultSitesPath(siteFolder), ListFormat::Hosts));
+        if (QFileInfo(gamblingSitesPath(siteFolder)).isFile())
+            lists->m_stats.append(
+                lists->m_gamblingSites.addListFile(gamblingSitesPath(siteFolder), ListFormat::Hosts));
+    }
 
     if (!indexPath.isEmpty()) {
         QDir().mkpath(QFileInfo(indexPath).absolutePath());
@@ -145,6 +169,8 @@ QByteArray BlockLists::writeIndex() const
     }
     m_ads.write(w);
     m_malware.write(w);
+    m_adultSites.write(w);
+    m_gamblingSites.write(w);
 
     std::string file;
     binaryio::Writer head(file);
@@ -213,14 +239,30 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
         *why = QStringLiteral("the lists changed since it was made");
         return false;
     }
-    if (!m_ads.read(in) || !m_malware.read(in) || !in.atEnd()) {
+    if (!m_ads.read(in) || !m_malware.read(in) || !m_adultSites.read(in) || !m_gamblingSites.read(in)
+        || !in.atEnd()) {
         *why = QStringLiteral("it is damaged");
-        // Both emptied: a read that fails leaves its engine empty.
+        // All emptied: a read that fails leaves its engine empty.
         binaryio::Reader none{std::string_view()};
-        m_ads.read(none);
-        m_malware.read(none);
+        for (FilterEngine *engine : {&m_ads, &m_malware, &m_adultSites, &m_gamblingSites})
+            engine->read(none);
         return false;
     }
     m_fromIndex = true;
     return true;
+}
+
+BlockLists::SiteKind BlockLists::siteKind(const QUrl &url) const
+{
+    const QString host = HostList::normalized(url.host(QUrl::FullyDecoded));
+    if (host.isEmpty())
+        return SiteKind::Other;
+    // The host alone: its lists name hosts, whatever the address holds.
+    const QByteArray request = "http://" + host.toLatin1() + "/";
+    const std::string_view view(request.constData(), std::size_t(request.size()));
+    if (m_adultSites.match(std::string_view(), view, RequestType::Document).blocked)
+        return SiteKind::Adult;
+    if (m_gamblingSites.match(std::string_view(), view, RequestType::Document).blocked)
+        return SiteKind::Gambling;
+    return SiteKind::Other;
 }

@@ -2,13 +2,15 @@
 
 // The blocker's lists, ready to match: the ad and tracker lists in one
 // engine, the malware list in another, so that a site the user allows ads
-// on still has its harmful hosts blocked. Read from the lists' text the
+// on still has its harmful hosts blocked, and the lists of sites by kind
+// (for adults, gambling) in one engine each, for the family's level. Read from the lists' text the
 // first time, and from then on from an index file that says which lists,
 // of which size and time, it was made from.
 
 #include "filters/filterengine.h"
 
 #include <QList>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 
@@ -27,14 +29,26 @@ public:
     // The lists in a folder laid out as that package's.
     static QStringList adListPaths(const QString &folder);
     static QString malwareListPath(const QString &folder);
+    // The lists of sites by kind in the folder the program installs them
+    // in, in the hosts-file form.
+    static QString adultSitesPath(const QString &siteFolder);
+    static QString gamblingSitesPath(const QString &siteFolder);
 
     // From the index when it was made from these lists as they are now and
     // reads whole; else from the lists, after which the index is written
-    // again. An empty indexPath keeps no index.
-    static std::unique_ptr<BlockLists> load(const QString &folder, const QString &indexPath);
+    // again. An empty indexPath keeps no index; an empty siteFolder reads
+    // no lists of sites by kind.
+    static std::unique_ptr<BlockLists> load(const QString &folder, const QString &indexPath,
+                                            const QString &siteFolder = QString());
 
     const FilterEngine &ads() const { return m_ads; }
     const FilterEngine &malware() const { return m_malware; }
+
+    enum class SiteKind { Other, Adult, Gambling };
+    // What the lists of sites by kind say of the host of url, its
+    // subdomains included; a port, a user name, a trailing dot, capitals
+    // and an international name's Unicode form make no difference.
+    SiteKind siteKind(const QUrl &url) const;
 
     // How it was read: from the index, or from the lists with what each
     // took and left out.
@@ -42,6 +56,8 @@ public:
     const QList<ListStats> &listStats() const { return m_stats; }
     // The lists that are not there (or not readable).
     const QStringList &missing() const { return m_missing; }
+    // The lists of sites by kind that are not there.
+    const QStringList &missingSites() const { return m_missingSites; }
     // Why the index was not used, when it was not; empty when it was.
     const QString &indexProblem() const { return m_indexProblem; }
     // Why the index made from the lists could not be written, so that they
@@ -62,11 +78,11 @@ private:
     // payloadSum: the payload's checksum when the caller took it already.
     bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);
 
-    QString m_folder;
-    FilterEngine m_ads, m_malware;
+    QString m_folder, m_siteFolder;
+    FilterEngine m_ads, m_malware, m_adultSites, m_gamblingSites;
     bool m_fromIndex = false;
     QList<ListStats> m_stats;
-    QStringList m_missing;
+    QStringList m_missing, m_missingSites;
     QString m_indexProblem;
     QString m_indexWriteProblem;
 };

@@ -3,6 +3,7 @@
 #include "filters/filterdata.h"
 #include "filters/filtermatcher.h"
 #include "filters/filterparser.h"
+#include "filters/hostlist.h"
 #include "filters/indexbuilder.h"
 #include "filters/indexfile.h"
 
@@ -48,7 +49,7 @@ QStringList FilterEngine::standardListPaths()
             base + QStringLiteral("urlhaus-filter/urlhaus-filter-online.txt")};
 }
 
-ListStats FilterEngine::addListFile(const QString &path)
+ListStats FilterEngine::addListFile(const QString &path, ListFormat format)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -58,44 +59,24 @@ ListStats FilterEngine::addListFile(const QString &path)
         return stats;
     }
     const QByteArray data = file.readAll();
-    return addList(path, std::string_view(data.constData(), std::size_t(data.size())));
+    return addList(path, std::string_view(data.constData(), std::size_t(data.size())), format);
 }
 
-ListStats FilterEngine::addList(const QString &name, std::string_view text)
+ListStats FilterEngine::addList(const QString &name, std::string_view text, ListFormat format)
 {
     ListStats stats;
     stats.name = name;
-    auto skip = [&](const QString &why) {
-        ++stats.skipped;
-        ++stats.skippedWhy[why];
-    };
     ownStorage();
     m_store->ownText.reserve(m_store->ownText.size() + text.size());
 
-    ParsedFilter parsed;
     while (!text.empty()) {
         const auto nl = text.find('\n');
         const std::string_view line = trimmed(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        QString why;
-        switch (lineKind(line)) {
-        case LineKind::Nothing:
-            break;
-        case LineKind::ElementHiding:
-            if (m_hiding.add(line, &why))
-                ++stats.hidingRules;
-            else
-                skip(why);
-            break;
-        case LineKind::Request:
-            if (parseFilter(line, parsed, &why)) {
-                storeFilter(*m_store, line, std::move(parsed));
-                ++stats.requestFilters;
-            } else {
-                skip(why);
-            }
-            break;
-        }
+        if (format == ListFormat::Hosts)
+            addHostsLine(line, stats);
+        else
+            addAdblockLine(line, stats);
     }
     m_store->ownFilters.shrink_to_fit();
     m_store->ownText.shrink_to_fit();
@@ -104,6 +85,54 @@ ListStats FilterEngine::addList(const QString &name, std::string_view text)
     m_store->filters = m_store->ownFilters;
     m_store->dirty = true;
     return stats;
+}
+
+void FilterEngine::addAdblockLine(std::string_view line, ListStats &stats)
+{
+    QString why;
+    switch (lineKind(line)) {
+    case LineKind::Nothing:
+        return;
+    case LineKind::ElementHiding:
+        if (m_hiding.add(line, &why))
+            ++stats.hidingRules;
+        else
+            stats.skip(why);
+        return;
+    case LineKind::Request:
+        if (ParsedFilter parsed; parseFilter(line, parsed, &why)) {
+            storeFilter(*m_store, line, std::move(parsed));
+            ++stats.requestFilters;
+        } else {
+            stats.skip(why);
+        }
+        return;
+    }
+}
+
+void FilterEngine::addHostsLine(std::string_view line, ListStats &stats)
+{
+    QString why;
+    std::vector<std::string> hosts;
+    if (!HostList::hostsOfLine(line, hosts, &why)) {
+        stats.skip(why);
+        return;
+    }
+    // A listed host blocks itself and every host below it: the filter
+    // ||host^ says just that.
+    for (const std::string &host : hosts) {
+        const std::string filter = "||" + host + "^";
+        ParsedFilter parsed;
+        if (parseFilter(filter, parsed, &why)) {
+            // Its pages and pop-ups too, which a filter leaves out unless
+            // it names them.
+            parsed.filter.types = AllTypes;
+            storeFilter(*m_store, filter, std::move(parsed));
+            ++stats.requestFilters;
+        } else {
+            stats.skip(why);
+        }
+    }
 }
 
 void FilterEngine::buildIndexes() const

@@ -68,11 +68,21 @@ struct MatchResult {
 // What reading one list took and left out.
 struct ListStats {
     QString name;
-    int requestFilters = 0;
+    int requestFilters = 0; // of a list of hosts: the hosts
     int hidingRules = 0;
     int skipped = 0;
     QMap<QString, int> skippedWhy; // reason -> count
+
+    void skip(const QString &why)
+    {
+        ++skipped;
+        ++skippedWhy[why];
+    }
 };
+
+// How a list is written: in the Adblock Plus syntax, or as a list of hosts
+// (filters/hostlist.h) each of which is blocked with its subdomains.
+enum class ListFormat : std::uint8_t { Adblock, Hosts };
 
 class FilterEngine
 {
@@ -83,10 +93,10 @@ public:
     FilterEngine &operator=(const FilterEngine &) = delete;
 
     // Adds one list's text; the engine is ready to match when it returns.
-    ListStats addList(const QString &name, std::string_view text);
+    ListStats addList(const QString &name, std::string_view text, ListFormat format = ListFormat::Adblock);
     // Reads a list from a file; an unreadable file gives empty stats with
     // "unreadable" as the reason.
-    ListStats addListFile(const QString &path);
+    ListStats addListFile(const QString &path, ListFormat format = ListFormat::Adblock);
 
     // pageUrl is the page (or frame) that makes the request; empty when
     // there is none, as for a typed address. Safe to call from several
@@ -117,6 +127,8 @@ public:
     static QStringList standardListPaths();
 
 private:
+    void addAdblockLine(std::string_view line, ListStats &stats);
+    void addHostsLine(std::string_view line, ListStats &stats);
     // Builds the indexes after lists were added; the first match does it.
     void buildIndexes() const;
     void clear();

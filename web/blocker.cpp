@@ -6,6 +6,7 @@
 #include "base/datafolder.h"
 #include "base/logging.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QWebEngineProfile>
 
@@ -60,7 +61,8 @@ bool filtered(const QUrl &url)
 } // namespace
 
 Blocker::Blocker(const QString &listsFolder, const DataFolder &data, QObject *parent)
-    : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_index(data.filterIndex()),
+    : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_siteFolder(siteListsFolder()),
+      m_index(data.filterIndex()),
       m_allowed(data.allowedSites())
 {
 }
@@ -77,12 +79,20 @@ QString Blocker::listsFolder()
     return chosen.isEmpty() ? BlockLists::standardFolder() : chosen;
 }
 
+QString Blocker::siteListsFolder()
+{
+    const QString chosen = qEnvironmentVariable("ORVEXA_SITE_LISTS");
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/sites") : chosen;
+}
+
 void Blocker::start(QWebEngineProfile *profile)
 {
     profile->setUrlRequestInterceptor(this);
     if (m_reader || m_lists)
         return;
-    m_reader = QThread::create([this, folder = m_listsFolder, index = m_index] { m_read = BlockLists::load(folder, index); });
+    m_reader = QThread::create([this, folder = m_listsFolder, index = m_index, sites = m_siteFolder] {
+        m_read = BlockLists::load(folder, index, sites);
+    });
     connect(m_reader, &QThread::finished, this, &Blocker::takeLists);
     m_reader->start(QThread::LowPriority);
 }
@@ -103,6 +113,10 @@ void Blocker::takeLists()
                   qPrintable(which), qPrintable(missing.join(QStringLiteral(", "))),
                   missing.size() == 3 ? "adverts, trackers or harmful sites" : "what those lists name");
     }
+    if (!m_lists->missingSites().isEmpty())
+        qCWarning(lcFilters, "The lists of sites for adults and gambling sites are not installed (%s); "
+                             "such sites are not closed.",
+                  qPrintable(m_lists->missingSites().join(QStringLiteral(", "))));
     if (!m_lists->indexWriteProblem().isEmpty())
         qCWarning(lcFilters, "the filter lists cannot be kept as an index, so they are read anew at every start: %s",
                   qPrintable(m_lists->indexWriteProblem()));
@@ -168,7 +182,23 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
     if (m_lists->malware().match(pageView, requestView, type).blocked) {
         info.block(true);
         if (mainFrame)
-            emit harmfulPageBlocked(url);
+            emit pageRefused(url, Refusal::Harmful);
+        return;
+    }
+    // Young children open approved sites only; what those pages ask for
+    // goes through the lists as any other page's.
+    if (mainFrame && FamilyLevels::opensApprovedOnly(m_level) && !m_approved.approves(url)) {
+        info.block(true);
+        emit pageRefused(url, Refusal::NotApproved);
+        return;
+    }
+    // A listed site closes its pages, and whatever other pages ask of it.
+    if (const BlockLists::SiteKind kind = FamilyLevels::closesSitesByKind(m_level) ? m_lists->siteKind(url)
+                                                                                     : BlockLists::SiteKind::Other;
+        kind != BlockLists::SiteKind::Other) {
+        info.block(true);
+        if (mainFrame)
+            emit pageRefused(url, kind == BlockLists::SiteKind::Adult ? Refusal::AdultSite : Refusal::GamblingSite);
         return;
     }
     const QUrl firstParty = mainFrame ? url : info.firstPartyUrl();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "family/approvedsites.h"
+#include "family/familylevel.h"
 #include "filters/allowedsites.h"
 
 #include <QObject>
@@ -15,7 +17,9 @@ class QWebEngineProfile;
 
 // Keeps the family safe on every page of a profile: adverts and trackers
 // blocked (unless the user allows them on the page's site), hosts known to
-// spread harmful software blocked always, and SafeSearch kept on.
+// spread harmful software blocked always, sites for adults and gambling
+// sites closed while the family's level closes them (at every level but
+// Adults), and SafeSearch kept on.
 //
 // The lists are read after the window is on screen, off its thread, from
 // the index in the data folder when it is current. Until they are read
@@ -32,14 +36,27 @@ public:
     Blocker(const QString &listsFolder, const DataFolder &data, QObject *parent = nullptr);
     ~Blocker() override;
 
+    // Why a page was not opened.
+    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved };
+    Q_ENUM(Refusal)
+
     // Where the lists are read from: the package's folder, or the folder
     // that ORVEXA_FILTER_LISTS names.
     static QString listsFolder();
+    // Where the lists of sites by kind are read from: sites/ beside the
+    // program, or the folder that ORVEXA_SITE_LISTS names.
+    static QString siteListsFolder();
 
     // Starts reading the lists; the profile's requests go through the
     // blocker from now on.
     void start(QWebEngineProfile *profile);
     bool isReady() const { return m_lists != nullptr; }
+
+    // What the family's level closes besides; the default until set.
+    void setLevel(FamilyLevel level) { m_level = level; }
+    FamilyLevel level() const { return m_level; }
+    // The sites that open at the level for young children.
+    void setApprovedSites(const ApprovedSites &sites) { m_approved = sites; }
 
     bool adsAllowedOn(const QString &host) const;
     // False, with why, when the choice holds for this run only: it could
@@ -56,15 +73,16 @@ public:
 
 signals:
     void ready();
-    // A page load went to a host known to spread harmful software, and
-    // was stopped.
-    void harmfulPageBlocked(const QUrl &url);
+    // A page load was stopped, and why.
+    void pageRefused(const QUrl &url, Blocker::Refusal why);
 
 private:
     void takeLists();
 
-    QString m_listsFolder, m_index;
+    QString m_listsFolder, m_siteFolder, m_index;
     AllowedSites m_allowed;
+    FamilyLevel m_level = FamilyLevels::Default;
+    ApprovedSites m_approved;
     QThread *m_reader = nullptr;
     std::unique_ptr<BlockLists> m_read; // handed over by the reader
     std::unique_ptr<BlockLists> m_lists;

@@ -17,6 +17,9 @@
 #include "web/webspelling.h"
 
 #include "base/datafolder.h"
+#include "base/logging.h"
+#include "family/policyfile.h"
+#include "controls/addresses.h"
 #include "controls/dialogs.h"
 
 #include <QQuickWindow>
@@ -83,6 +86,9 @@ void EngineWebView::startEngine()
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     m_blocker = new Blocker(Blocker::listsFolder(), data, m_profile);
+    const std::optional<Policy> policy = readPolicy();
+    m_blocker->setLevel(policy && policy->level ? *policy->level : FamilyLevels::Default);
+    m_blocker->setApprovedSites(approvedSites(policy ? policy->approvedSites : QStringList()));
     m_blocker->start(m_profile);
     if (!data.keepsNothing())
         m_addToDictionary = [this, words = data.personalWords()](const QString &word) {
@@ -98,13 +104,13 @@ void EngineWebView::startEngine()
     const QString ledger = m_profile->isOffTheRecord() ? QString() : data.downloadsUnderWay();
     m_downloads = new Downloads(m_profile, first->page(), window(), ledger, [this](const QString &text) { say(text); });
     m_tabs->show(first);
-    connect(m_blocker, &Blocker::harmfulPageBlocked, this, [this](const QUrl &url) {
-        PageTab *blocked = m_tabs->current();
+    connect(m_blocker, &Blocker::pageRefused, this, [this](const QUrl &url, Blocker::Refusal why) {
+        PageTab *refused = m_tabs->current();
         for (PageTab *tab : m_tabs->tabs())
             if (tab->isLoading(url))
-                blocked = tab;
-        if (blocked)
-            blocked->blockedAsHarmful(url);
+                refused = tab;
+        if (refused)
+            refused->refuse(url, why);
     });
     connect(m_blocker, &Blocker::ready, this, &EngineWebView::loadPending);
     if (const QString path = m_waiting.takeSessionPath(); !path.isEmpty())
@@ -146,6 +152,29 @@ void EngineWebView::onShown(PageTab *tab, bool another)
     emit securityShown(tab->security());
     if (another)
         emit addressShown(tab->address().toString());
+}
+
+std::optional<Policy> EngineWebView::readPolicy()
+{
+    QString why;
+    std::optional<Policy> policy = PolicyFile().read(&why);
+    if (!why.isEmpty())
+        qCWarning(lcFamily, "%s", qPrintable(why));
+    return policy;
+}
+
+ApprovedSites EngineWebView::approvedSites(const QStringList &byPolicy)
+{
+    // The website directory's sites and the maker's own; the shipped pages
+    // are the program's and never limited.
+    ApprovedSites sites;
+    sites.add(QUrl(Addresses::Home));
+    for (const Addresses::Site &site : Addresses::Sites)
+        sites.add(QUrl(QString::fromLatin1(site.address)));
+    for (const QString &address : byPolicy)
+        if (!sites.add(urlFromAddress(address)))
+            qCWarning(lcFamily, "the approved site \"%s\" of the policy is no web address", qPrintable(address));
+    return sites;
 }
 
 bool EngineWebView::canLoad() const
@@ -358,9 +387,9 @@ StoppedPage *EngineWebView::stoppedPage() const
     return m_tabs->current() ? m_tabs->current()->stopped() : nullptr;
 }
 
-HarmfulPage *EngineWebView::harmfulPage() const
+RefusedPage *EngineWebView::refusedPage() const
 {
-    return m_tabs->current() ? m_tabs->current()->harmful() : nullptr;
+    return m_tabs->current() ? m_tabs->current()->refused() : nullptr;
 }
 
 FullScreenWindow *EngineWebView::fullScreenWindow() const

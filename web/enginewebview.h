@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/webview.h"
+#include "family/approvedsites.h"
+#include "family/policyfile.h"
 #include "session/sessionfile.h"
 #include "web/pendingrequests.h"
 #include "web/sitezoom.h"
@@ -15,13 +17,13 @@ class Downloads;
 class FindBar;
 class FullScreen;
 class FullScreenWindow;
-class HarmfulPage;
 class NoticeBar;
 class PagePrinting;
 class PageTab;
 class QTabBar;
 class QWebEngineProfile;
 class QWebEngineView;
+class RefusedPage;
 class SessionKeeper;
 class StoppedPage;
 class TabSet;
@@ -90,8 +92,8 @@ public:
     NoticeBar *noticeBar() const;
     // What the view shows over a page that stopped working.
     StoppedPage *stoppedPage() const;
-    // What the view shows in place of a site known to spread harmful software.
-    HarmfulPage *harmfulPage() const;
+    // What the view shows in place of a page the blocker refused.
+    RefusedPage *refusedPage() const;
     // The profile's blocker of adverts, trackers and harmful sites.
     Blocker *blocker() const { return m_blocker; }
     // The window showing the page on the whole screen, while there is one.
@@ -104,6 +106,11 @@ public:
 
 private:
     PageTab *makeTab();
+    // The administrator's policy, if there is one; what is wrong with it
+    // is said.
+    static std::optional<Policy> readPolicy();
+    // The sites open to young children.
+    static ApprovedSites approvedSites(const QStringList &byPolicy);
     void onShown(PageTab *tab, bool another);
     // Pages load only once the engine runs and the blocker's lists are read.
     bool canLoad() const;

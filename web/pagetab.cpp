@@ -2,10 +2,10 @@
 
 #include "web/findbar.h"
 #include "web/hangwatch.h"
-#include "web/harmfulpage.h"
 #include "web/noticebar.h"
 #include "web/pagestate.h"
 #include "web/pageview.h"
+#include "web/refusedpage.h"
 #include "web/sitezoom.h"
 #include "web/stoppedpage.h"
 #include "web/webpage.h"
@@ -31,7 +31,7 @@ QByteArray streamed(const QWebEngineHistory &history)
 
 PageTab::PageTab(const Shared &shared, QWidget *parent)
     : QWidget(parent), m_zoom(shared.zoom), m_view(new PageView), m_page(new WebPage(shared.profile, m_view)),
-      m_findBar(new FindBar), m_notice(new NoticeBar), m_stopped(new StoppedPage), m_harmful(new HarmfulPage),
+      m_findBar(new FindBar), m_notice(new NoticeBar), m_stopped(new StoppedPage), m_refused(new RefusedPage),
       m_hangWatch(new HangWatch(m_page, shared.boxParent)), m_progress(new ProgressLine), m_linkBox(new LinkBox)
 {
     m_view->setObjectName(QStringLiteral("engine"));
@@ -46,27 +46,27 @@ PageTab::PageTab(const Shared &shared, QWidget *parent)
     setFocusProxy(m_view);
     // After the view, so that the view's own widgets come first in the
     // window's focus chain.
-    for (QWidget *over : std::initializer_list<QWidget *>{m_findBar, m_notice, m_stopped, m_harmful, m_progress,
+    for (QWidget *over : std::initializer_list<QWidget *>{m_findBar, m_notice, m_stopped, m_refused, m_progress,
                                                           m_linkBox})
         over->setParent(this);
     m_findBar->hide();
     m_notice->hide();
     m_stopped->hide();
-    m_harmful->hide();
+    m_refused->hide();
     m_findBar->setPage(m_page);
     m_progress->follow(m_page);
     m_linkBox->follow(m_page);
     connect(m_page, &QWebEnginePage::loadStarted, m_notice, &QWidget::hide);
     connect(m_page, &WebPage::stopped, m_stopped, &StoppedPage::showFor);
     connect(m_page, &QWebEnginePage::loadStarted, m_stopped, &QWidget::hide);
-    connect(m_page, &QWebEnginePage::loadStarted, m_harmful, &QWidget::hide);
+    connect(m_page, &QWebEnginePage::loadStarted, m_refused, &QWidget::hide);
     connect(m_stopped, &StoppedPage::reloadRequested, this, &PageTab::reload);
-    connect(m_harmful, &HarmfulPage::backRequested, this, &PageTab::goBack);
+    connect(m_refused, &RefusedPage::backRequested, this, &PageTab::goBack);
     // Shown once the engine has put its error page in the history, so that
     // Back leads to the page before.
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
-        if (!m_harmfulUrl.isEmpty())
-            m_harmful->showFor(std::exchange(m_harmfulUrl, QUrl()), m_page->history()->canGoBack());
+        if (const std::optional<Refusal> refusal = std::exchange(m_refusal, std::nullopt))
+            m_refused->showFor(refusal->url, refusal->why, m_page->history()->canGoBack());
     });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { emit loadingChanged(true); });
@@ -102,7 +102,7 @@ void PageTab::resizeEvent(QResizeEvent *event)
     m_findBar->placeAlongBottom(rect());
     m_notice->placeAlongTop(rect());
     m_stopped->setGeometry(rect());
-    m_harmful->setGeometry(rect());
+    m_refused->setGeometry(rect());
     m_progress->placeAlongTop(rect());
     m_linkBox->placeInCorner(rect());
 }

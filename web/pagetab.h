@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/webview.h"
+#include "web/blocker.h"
 #include "session/sessionfile.h"
 
 #include <QUrl>
@@ -11,11 +12,11 @@
 class Blocker;
 class FindBar;
 class HangWatch;
-class HarmfulPage;
 class LinkBox;
 class NoticeBar;
 class PageView;
 class ProgressLine;
+class RefusedPage;
 class QWebEnginePage;
 class QWebEngineProfile;
 class SiteZoom;
@@ -23,7 +24,7 @@ class StoppedPage;
 class WebPage;
 
 // One tab of the web view: its page and the view of it, what shows over
-// that page (the find bar, the notice bar, the stopped and harmful pages,
+// that page (the find bar, the notice bar, the stopped and refused pages,
 // the load's progress, the link under the mouse), and what the tab knows
 // of its page: the address asked for, its site's zoom, what the address
 // box says of its connection, and, restored from the session file and not
@@ -51,7 +52,7 @@ public:
     FindBar *findBar() const { return m_findBar; }
     NoticeBar *notice() const { return m_notice; }
     StoppedPage *stopped() const { return m_stopped; }
-    HarmfulPage *harmful() const { return m_harmful; }
+    RefusedPage *refused() const { return m_refused; }
 
     // The user's: a dialog the page has up ends first, and once the page
     // has its new address, it is watched for an answer.
@@ -74,9 +75,9 @@ public:
     WebView::Security security() const { return m_security; }
     // The load under way, or the one the page asked for, began at url.
     bool isLoading(const QUrl &url) const;
-    // The load of url was stopped as harmful: once the engine has shown its
+    // The blocker refused the load of url: once the engine has shown its
     // error page, the tab says why.
-    void blockedAsHarmful(const QUrl &url) { m_harmfulUrl = url; }
+    void refuse(const QUrl &url, Blocker::Refusal why) { m_refusal = Refusal{url, why}; }
     // The user zooms the page by steps (0: back to 100 %), for its site.
     void zoomBy(int steps);
 
@@ -121,14 +122,19 @@ private:
     FindBar *m_findBar;
     NoticeBar *m_notice;
     StoppedPage *m_stopped;
-    HarmfulPage *m_harmful;
+    RefusedPage *m_refused;
     HangWatch *m_hangWatch;
     ProgressLine *m_progress;
     LinkBox *m_linkBox;
     QUrl m_asked;
     // The load under way began at this address.
     QUrl m_loading;
-    QUrl m_harmfulUrl;
+    struct Refusal
+    {
+        QUrl url;
+        Blocker::Refusal why;
+    };
+    std::optional<Refusal> m_refusal;
     WebView::Security m_security = WebView::Security::None;
     std::optional<SavedTab> m_restored;
 };

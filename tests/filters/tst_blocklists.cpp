@@ -1,9 +1,11 @@
 // The blocker's lists as the browser reads them: the index file taken when
 // current, made again when the lists change or it is damaged; SafeSearch's
-// addresses; the allowed sites' file read with care.
+// addresses; the allowed sites' file read with care; the lists of sites by
+// kind, their lines and the hosts they close.
 #include "filters/allowedsites.h"
 #include "filters/binaryio.h"
 #include "filters/blocklists.h"
+#include "filters/hostlist.h"
 #include "filters/safesearch.h"
 
 #include <QCryptographicHash>
@@ -29,6 +31,11 @@ private slots:
     void safeSearch_data();
     void safeSearch();
     void allowedSites();
+    void hostLines_data();
+    void hostLines();
+    void siteKinds_data();
+    void siteKinds();
+    void shippedSiteLists();
 
 private:
     void writeLists(const QByteArray &ads);
@@ -263,6 +270,118 @@ void TestBlockLists::allowedSites()
     QVERIFY(!folder.allows("first.example"));
     QVERIFY(!folder.setAllowed("first.example", true));
     QVERIFY(folder.allows("first.example")); // for this run
+}
+
+void TestBlockLists::hostLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("hosts"); // as kept
+    QTest::addColumn<QString>("skipped");   // why the line is left out
+    QTest::newRow("hosts form") << QByteArray("0.0.0.0 www.adult.example") << QStringList{"www.adult.example"}
+                                << QString();
+    QTest::newRow("capitals") << QByteArray("0.0.0.0 Ehentai.example") << QStringList{"ehentai.example"} << QString();
+    QTest::newRow("underscore") << QByteArray("0.0.0.0 porn_spare.stream.example")
+                                << QStringList{"porn_spare.stream.example"} << QString();
+    QTest::newRow("trailing space, tab, CR") << QByteArray("0.0.0.0\tmind.example \r") << QStringList{"mind.example"}
+                                             << QString();
+    QTest::newRow("a host alone") << QByteArray("bet.example") << QStringList{"bet.example"} << QString();
+    QTest::newRow("loopback, two hosts") << QByteArray("127.0.0.1 a.example b.example # two")
+                                         << QStringList{"a.example", "b.example"} << QString();
+    QTest::newRow("international name") << QByteArray("0.0.0.0 b\xc3\xbc" "cher.example")
+                                        << QStringList{"xn--bcher-kva.example"} << QString();
+    QTest::newRow("fully qualified") << QByteArray("0.0.0.0 casino.example.") << QStringList{"casino.example"}
+                                     << QString();
+    QTest::newRow("blank") << QByteArray("   ") << QStringList() << QString();
+    QTest::newRow("comment") << QByteArray("# adult sites") << QStringList() << QString();
+    QTest::newRow("the machine's own") << QByteArray("127.0.0.1 localhost") << QStringList() << QString();
+    // Never half taken: a word that is no host leaves the line out whole.
+    QTest::newRow("a stray word") << QByteArray("0.0.0.0 xxx.example en") << QStringList() << "not a host name";
+    QTest::newRow("a site by its address") << QByteArray("0.0.0.0 85.17.187.83") << QStringList{"85.17.187.83"}
+                                           << QString();
+    QTest::newRow("no address") << QByteArray("0.0.0.0 85.17.300.83") << QStringList() << "not a host name";
+    QTest::newRow("a path") << QByteArray("0.0.0.0 adult.example/videos") << QStringList() << "not a host name";
+    QTest::newRow("another address") << QByteArray("10.0.0.1 adult.example") << QStringList()
+                                     << "not an address and its hosts";
+}
+
+void TestBlockLists::hostLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, hosts);
+    QFETCH(QString, skipped);
+    std::vector<std::string> taken;
+    QString why;
+    QCOMPARE(HostList::hostsOfLine(line.toStdString(), taken, &why), skipped.isEmpty());
+    QCOMPARE(why, skipped);
+    QStringList got;
+    for (const std::string &host : taken)
+        got << QString::fromStdString(host);
+    QCOMPARE(got, hosts);
+
+    // The engine takes the same, and counts what it leaves out.
+    FilterEngine engine;
+    const ListStats stats = engine.addList(QStringLiteral("sites"), line.toStdString(), ListFormat::Hosts);
+    QCOMPARE(stats.requestFilters, int(hosts.size()));
+    QCOMPARE(stats.skipped, skipped.isEmpty() ? 0 : 1);
+}
+
+void TestBlockLists::siteKinds_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("kind");
+    const int adult = int(BlockLists::SiteKind::Adult), gambling = int(BlockLists::SiteKind::Gambling),
+              other = int(BlockLists::SiteKind::Other);
+    QTest::newRow("listed") << "http://adult.example/" << adult;
+    QTest::newRow("a subdomain") << "https://videos.www.adult.example/a?b" << adult;
+    QTest::newRow("capitals") << "http://ADULT.Example/" << adult;
+    QTest::newRow("a trailing dot") << "http://adult.example./" << adult;
+    QTest::newRow("a port") << "http://adult.example:8080/" << adult;
+    QTest::newRow("a user name") << "http://someone:secret@adult.example/" << adult;
+    QTest::newRow("international, as typed") << "http://bücher.example/" << adult;
+    QTest::newRow("international, as sent") << "http://xn--bcher-kva.example/" << adult;
+    QTest::newRow("gambling") << "https://casino.example/" << gambling;
+    QTest::newRow("a name that ends alike") << "http://notadult.example/" << other;
+    QTest::newRow("under another domain") << "http://adult.example.org/" << other;
+    QTest::newRow("in the path") << "http://church.example/adult.example" << other;
+    QTest::newRow("by its address") << "http://85.17.187.83:8080/" << adult;
+    QTest::newRow("an address that ends alike") << "http://185.17.187.83/" << other;
+    QTest::newRow("no host") << "file:///home/adult.example" << other;
+}
+
+void TestBlockLists::siteKinds()
+{
+    QFETCH(QString, address);
+    QFETCH(int, kind);
+    write(m_dir->filePath("sites/adult-hosts"), "0.0.0.0 adult.example\n0.0.0.0 bücher.example\n0.0.0.0 85.17.187.83\n");
+    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n");
+    // Read from the lists, then from the index made of them.
+    for (bool fromIndex : {false, true}) {
+        const auto lists = BlockLists::load(m_dir->filePath("lists"), index(), m_dir->filePath("sites"));
+        QCOMPARE(lists->fromIndex(), fromIndex);
+        QCOMPARE(int(lists->siteKind(QUrl(address))), kind);
+    }
+}
+
+void TestBlockLists::shippedSiteLists()
+{
+    // The lists as the program ships them: read whole, what is left out said.
+    const QString folder = QFINDTESTDATA("../../lists/sites");
+    QVERIFY(!folder.isEmpty());
+    const auto lists = BlockLists::load(m_dir->filePath("lists"), QString(), folder);
+    QVERIFY(lists->missingSites().isEmpty());
+    int hosts = 0;
+    for (const ListStats &stats : lists->listStats()) {
+        if (!stats.name.endsWith("-hosts"))
+            continue;
+        hosts += stats.requestFilters;
+        for (auto why = stats.skippedWhy.cbegin(); why != stats.skippedWhy.cend(); ++why)
+            qInfo("%s: %d lines left out: %s", qPrintable(QFileInfo(stats.name).fileName()), why.value(),
+                  qPrintable(why.key()));
+        QVERIFY2(stats.skipped <= 1, qPrintable(stats.name));
+    }
+    QVERIFY2(hosts > 63000, qPrintable(QString::number(hosts)));
+    QCOMPARE(lists->siteKind(QUrl("https://www.007angels.com/")), BlockLists::SiteKind::Adult);
+    QCOMPARE(lists->siteKind(QUrl("https://www.biblegateway.com/")), BlockLists::SiteKind::Other);
 }
 
 QTEST_GUILESS_MAIN(TestBlockLists)

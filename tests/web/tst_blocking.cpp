@@ -1,8 +1,11 @@
 // The blocker in front of the real engine, on pages served on 127.0.0.1
 // (other host names are mapped there): adverts and trackers never asked
-// for, a harmful site not opened, SafeSearch as the server receives it, and
-// the per-site switch through the page's context menu, kept for a restart.
+// for, a harmful site not opened, sites for adults and gambling sites closed
+// by the family's level, only approved sites for young children, SafeSearch
+// as the server receives it, and the per-site switch through the page's
+// context menu, kept for a restart.
 #include "controls/dialogs.h"
+#include "family/approvedsites.h"
 #include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
@@ -10,7 +13,7 @@
 #include "support/userinput.h"
 #include "web/blocker.h"
 #include "web/enginewebview.h"
-#include "web/harmfulpage.h"
+#include "web/refusedpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +39,9 @@ private slots:
     void cleanup();
     void pageWithoutAdverts();
     void harmfulSite();
+    void sitesByKindAreClosed_data();
+    void sitesByKindAreClosed();
+    void youngChildrenOpenApprovedSitesOnly();
     void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
@@ -50,7 +56,7 @@ private:
     QUrl at(const QString &host, const QString &path) const;
     void chooseFromContextMenu(QWebEngineView *view, const QString &entry);
 
-    QTemporaryDir m_lists, m_data;
+    QTemporaryDir m_lists, m_sites, m_data;
     PageServer m_server;
     EngineWebView *m_web = nullptr;
     QByteArray m_lastRequest;
@@ -82,16 +88,20 @@ const QByteArray AdvertPage = R"(
 
 void TestBlocking::initTestCase()
 {
-    QVERIFY(m_lists.isValid() && m_data.isValid());
+    QVERIFY(m_lists.isValid() && m_sites.isValid() && m_data.isValid());
     write(m_lists.filePath("easylist/easylist.txt"),
           "[Adblock Plus 2.0]\n! ads\n||ads.test^\n/banner/*\n@@/banner/allowed.png\n127.0.0.1##.advert\n"
           "/popunder/*$popup\n");
     write(m_lists.filePath("easylist/easyprivacy.txt"), "! trackers\n/tracker.js$script\n");
     write(m_lists.filePath("urlhaus-filter/urlhaus-filter-online.txt"), "! malware\nharmful.test\n");
     qputenv("ORVEXA_FILTER_LISTS", m_lists.path().toUtf8());
+    write(m_sites.filePath("adult-hosts"), "# sites for adults\n0.0.0.0 adult.test\n");
+    write(m_sites.filePath("gambling-hosts"), "0.0.0.0 casino.test\n");
+    qputenv("ORVEXA_SITE_LISTS", m_sites.path().toUtf8());
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, "
+                + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, "
+                  "MAP www.casino.test 127.0.0.1, "
                   "MAP www.google.com 127.0.0.1, MAP www.bing.com 127.0.0.1, MAP duckduckgo.com 127.0.0.1, "
                   "MAP www.youtube.com 127.0.0.1\"");
     setUpTestApplication();
@@ -102,6 +112,10 @@ void TestBlocking::initTestCase()
         m_server.setPage(path, QByteArray());
     m_server.setPage("/before", PageServer::page("Before"));
     m_server.setPage("/evil", PageServer::page("Evil"));
+    m_server.setPage("/picture", PageServer::page("Picture", QByteArray("<img src='http://adult.test:PORT/pic.png'>")
+                                                                 .replace("PORT", QByteArray::number(
+                                                                                      m_server.url("/").port()))));
+    m_server.setPage("/pic.png", QByteArray());
     m_server.setPage("/opener", PageServer::page("Opener", "<button id='ad' onclick=\"window.open('/popunder/1')\" "
                                                            "style='font-size:40px'>ad</button><button id='ok' "
                                                            "onclick=\"window.open('/b')\" style='font-size:40px'>ok</button>"));
@@ -171,17 +185,74 @@ void TestBlocking::harmfulSite()
     startView();
     load(m_server.url("/before"), "Before");
     m_web->Navigate(at("harmful.test", "/evil").toString());
-    HarmfulPage *warning = m_web->harmfulPage();
+    RefusedPage *warning = m_web->refusedPage();
     QTRY_VERIFY_WITH_TIMEOUT(warning->isVisible(), 30000);
     QVERIFY(warning->text().contains("known to spread harmful software"));
     QVERIFY(warning->text().contains(at("harmful.test", "/evil").toString().toHtmlEscaped()));
     QCOMPARE(m_server.hits("/evil"), 0);
     // Its way back leads to the page before.
-    auto *back = warning->findChild<QPushButton *>("harmfulback");
+    auto *back = warning->findChild<QPushButton *>("refusedback");
     QVERIFY(back->isVisible());
     UserInput::click(back);
     QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Before"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(warning->isHidden(), 30000);
+}
+
+void TestBlocking::sitesByKindAreClosed_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("adults"); // the family's level
+    QTest::addColumn<QString>("why");   // empty: opened
+    QTest::newRow("for adults") << "adult.test" << false << "it is on the list of sites for adults.";
+    QTest::newRow("gambling, a subdomain") << "www.casino.test" << false << "it is on the list of gambling sites.";
+    QTest::newRow("for adults, at the level Adults") << "adult.test" << true << "";
+}
+
+void TestBlocking::sitesByKindAreClosed()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, adults);
+    QFETCH(QString, why);
+    startView();
+    if (adults)
+        m_web->blocker()->setLevel(FamilyLevel::Adults);
+    load(m_server.url("/before"), "Before");
+    const int hits = m_server.hits("/evil"), pictures = m_server.hits("/pic.png");
+    if (why.isEmpty()) {
+        load(at(host, "/evil"), "Evil");
+        load(m_server.url("/picture"), "Picture");
+        QCOMPARE(m_server.hits("/pic.png"), pictures + 1);
+        return;
+    }
+    m_web->Navigate(at(host, "/evil").toString());
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("This site was not opened: " + why), qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
+    UserInput::click(refused->findChild<QPushButton *>("refusedback"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Before"), 30000);
+
+    // What another page asks of a listed site fails as an advert does.
+    load(m_server.url("/picture"), "Picture");
+    QCOMPARE(m_server.hits("/pic.png"), pictures);
+}
+
+void TestBlocking::youngChildrenOpenApprovedSitesOnly()
+{
+    startView();
+    ApprovedSites approved;
+    QVERIFY(approved.add(m_server.url("/before")));
+    m_web->blocker()->setApprovedSites(approved);
+    m_web->blocker()->setLevel(FamilyLevel::YoungChildren);
+    // A page of the approved folder (the whole host here) opens.
+    load(m_server.url("/page"), "Page");
+    const int hits = m_server.hits("/evil");
+    m_web->Navigate(at("localhost", "/evil").toString());
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("This site is not among the sites approved for young children."),
+             qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
 }
 
 void TestBlocking::popUpThatTheListsName()
