@@ -15,7 +15,9 @@ struct Policy
 {
     // While set, the level holds whatever the family's own settings say.
     std::optional<FamilyLevel> level;
+    // Open at the level for young children besides the program's own.
     QStringList approvedSites;
+    // Closed at every level.
     QStringList closedSites;
     bool updateLists = true;
 };

@@ -254,7 +254,7 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
 
 BlockLists::SiteKind BlockLists::siteKind(const QUrl &url) const
 {
-    const QString host = HostList::normalized(url.host(QUrl::FullyDecoded));
+    const QString host = HostList::siteBehindProxy(HostList::normalized(url.host(QUrl::FullyDecoded)));
     if (host.isEmpty())
         return SiteKind::Other;
     // The host alone: its lists name hosts, whatever the address holds.

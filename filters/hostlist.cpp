@@ -72,6 +72,22 @@ QString normalized(const QString &host)
     return validAscii(lower) ? lower : QString();
 }
 
+QString siteBehindProxy(const QString &host)
+{
+    // The proxy writes the site's dots as hyphens and its hyphens doubled.
+    static const QString proxy = QStringLiteral(".translate.goog");
+    if (!host.endsWith(proxy))
+        return host;
+    QString label = host.chopped(proxy.size());
+    if (label.isEmpty() || label.contains(u'.'))
+        return host;
+    label.replace(QStringLiteral("--"), QStringLiteral("\x01"));
+    label.replace(u'-', u'.');
+    label.replace(u'\x01', u'-');
+    const QString site = normalized(label);
+    return site.isEmpty() ? host : site;
+}
+
 bool hostsOfLine(std::string_view line, std::vector<std::string> &hosts, QString *why)
 {
     hosts.clear();

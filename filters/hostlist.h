@@ -24,4 +24,9 @@ bool hostsOfLine(std::string_view line, std::vector<std::string> &hosts, QString
 // URL's host() has neither).
 QString normalized(const QString &host);
 
+// The site a translation proxy shows under a host of its own
+// (www-example-com.translate.goog is www.example.com), as normalized();
+// any other host as it is.
+QString siteBehindProxy(const QString &host);
+
 }

@@ -185,9 +185,15 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
             emit pageRefused(url, Refusal::Harmful);
         return;
     }
+    // A site closed on this computer is closed at every level.
+    if (mainFrame && m_closed.holds(url)) {
+        info.block(true);
+        emit pageRefused(url, Refusal::ClosedSite);
+        return;
+    }
     // Young children open approved sites only; what those pages ask for
     // goes through the lists as any other page's.
-    if (mainFrame && FamilyLevels::opensApprovedOnly(m_level) && !m_approved.approves(url)) {
+    if (mainFrame && FamilyLevels::opensApprovedOnly(m_level) && !m_approved.holds(url)) {
         info.block(true);
         emit pageRefused(url, Refusal::NotApproved);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "family/approvedsites.h"
+#include "family/sitefolders.h"
 #include "family/familylevel.h"
 #include "filters/allowedsites.h"
 
@@ -37,7 +37,7 @@ public:
     ~Blocker() override;
 
     // Why a page was not opened.
-    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved };
+    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved, ClosedSite };
     Q_ENUM(Refusal)
 
     // Where the lists are read from: the package's folder, or the folder
@@ -55,8 +55,10 @@ public:
     // What the family's level closes besides; the default until set.
     void setLevel(FamilyLevel level) { m_level = level; }
     FamilyLevel level() const { return m_level; }
-    // The sites that open at the level for young children.
-    void setApprovedSites(const ApprovedSites &sites) { m_approved = sites; }
+    // The sites that open at the level for young children, and the ones
+    // closed at every level.
+    void setApprovedSites(const SiteFolders &sites) { m_approved = sites; }
+    void setClosedSites(const SiteFolders &sites) { m_closed = sites; }
 
     bool adsAllowedOn(const QString &host) const;
     // False, with why, when the choice holds for this run only: it could
@@ -82,7 +84,7 @@ private:
     QString m_listsFolder, m_siteFolder, m_index;
     AllowedSites m_allowed;
     FamilyLevel m_level = FamilyLevels::Default;
-    ApprovedSites m_approved;
+    SiteFolders m_approved, m_closed;
     QThread *m_reader = nullptr;
     std::unique_ptr<BlockLists> m_read; // handed over by the reader
     std::unique_ptr<BlockLists> m_lists;

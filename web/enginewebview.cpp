@@ -89,6 +89,7 @@ void EngineWebView::startEngine()
     const std::optional<Policy> policy = readPolicy();
     m_blocker->setLevel(policy && policy->level ? *policy->level : FamilyLevels::Default);
     m_blocker->setApprovedSites(approvedSites(policy ? policy->approvedSites : QStringList()));
+    m_blocker->setClosedSites(sitesOf(policy ? policy->closedSites : QStringList(), "closed"));
     m_blocker->start(m_profile);
     if (!data.keepsNothing())
         m_addToDictionary = [this, words = data.personalWords()](const QString &word) {
@@ -163,17 +164,23 @@ std::optional<Policy> EngineWebView::readPolicy()
     return policy;
 }
 
-ApprovedSites EngineWebView::approvedSites(const QStringList &byPolicy)
+SiteFolders EngineWebView::approvedSites(const QStringList &byPolicy)
 {
     // The website directory's sites and the maker's own; the shipped pages
     // are the program's and never limited.
-    ApprovedSites sites;
+    SiteFolders sites = sitesOf(byPolicy, "approved");
     sites.add(QUrl(Addresses::Home));
     for (const Addresses::Site &site : Addresses::Sites)
         sites.add(QUrl(QString::fromLatin1(site.address)));
-    for (const QString &address : byPolicy)
+    return sites;
+}
+
+SiteFolders EngineWebView::sitesOf(const QStringList &addresses, const char *which)
+{
+    SiteFolders sites;
+    for (const QString &address : addresses)
         if (!sites.add(urlFromAddress(address)))
-            qCWarning(lcFamily, "the approved site \"%s\" of the policy is no web address", qPrintable(address));
+            qCWarning(lcFamily, "the %s site \"%s\" of the policy is no web address", which, qPrintable(address));
     return sites;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/webview.h"
-#include "family/approvedsites.h"
+#include "family/sitefolders.h"
 #include "family/policyfile.h"
 #include "session/sessionfile.h"
 #include "web/pendingrequests.h"
@@ -110,7 +110,9 @@ private:
     // is said.
     static std::optional<Policy> readPolicy();
     // The sites open to young children.
-    static ApprovedSites approvedSites(const QStringList &byPolicy);
+    static SiteFolders approvedSites(const QStringList &byPolicy);
+    // The policy's addresses as sites; `which` names them in what is said.
+    static SiteFolders sitesOf(const QStringList &addresses, const char *which);
     void onShown(PageTab *tab, bool another);
     // Pages load only once the engine runs and the blocker's lists are read.
     bool canLoad() const;

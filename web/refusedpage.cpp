@@ -29,6 +29,9 @@ void RefusedPage::showFor(const QUrl &url, Blocker::Refusal why, bool canGoBack)
     case Blocker::Refusal::NotApproved:
         heading = QStringLiteral("This site is not among the sites approved for young children.");
         break;
+    case Blocker::Refusal::ClosedSite:
+        heading = QStringLiteral("This site was not opened: it is closed on this computer.");
+        break;
     }
     button()->setVisible(canGoBack);
     QString html = QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped());

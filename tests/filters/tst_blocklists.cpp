@@ -344,6 +344,9 @@ void TestBlockLists::siteKinds_data()
     QTest::newRow("under another domain") << "http://adult.example.org/" << other;
     QTest::newRow("in the path") << "http://church.example/adult.example" << other;
     QTest::newRow("by its address") << "http://85.17.187.83:8080/" << adult;
+    QTest::newRow("through a translation proxy") << "https://www-adult-example.translate.goog/?_x_tr_sl=auto" << adult;
+    QTest::newRow("a hyphen through the proxy") << "https://bet--now-example.translate.goog/" << gambling;
+    QTest::newRow("the proxy itself") << "https://translate.goog/" << other;
     QTest::newRow("an address that ends alike") << "http://185.17.187.83/" << other;
     QTest::newRow("no host") << "file:///home/adult.example" << other;
 }
@@ -353,7 +356,7 @@ void TestBlockLists::siteKinds()
     QFETCH(QString, address);
     QFETCH(int, kind);
     write(m_dir->filePath("sites/adult-hosts"), "0.0.0.0 adult.example\n0.0.0.0 bücher.example\n0.0.0.0 85.17.187.83\n");
-    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n");
+    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n0.0.0.0 bet-now.example\n");
     // Read from the lists, then from the index made of them.
     for (bool fromIndex : {false, true}) {
         const auto lists = BlockLists::load(m_dir->filePath("lists"), index(), m_dir->filePath("sites"));

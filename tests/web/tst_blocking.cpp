@@ -5,7 +5,7 @@
 // as the server receives it, and the per-site switch through the page's
 // context menu, kept for a restart.
 #include "controls/dialogs.h"
-#include "family/approvedsites.h"
+#include "family/sitefolders.h"
 #include "support/enginewindow.h"
 #include "support/pagescript.h"
 #include "support/pageserver.h"
@@ -41,7 +41,7 @@ private slots:
     void harmfulSite();
     void sitesByKindAreClosed_data();
     void sitesByKindAreClosed();
-    void youngChildrenOpenApprovedSitesOnly();
+    void approvedAndClosedSites();
     void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
@@ -237,10 +237,10 @@ void TestBlocking::sitesByKindAreClosed()
     QCOMPARE(m_server.hits("/pic.png"), pictures);
 }
 
-void TestBlocking::youngChildrenOpenApprovedSitesOnly()
+void TestBlocking::approvedAndClosedSites()
 {
     startView();
-    ApprovedSites approved;
+    SiteFolders approved;
     QVERIFY(approved.add(m_server.url("/before")));
     m_web->blocker()->setApprovedSites(approved);
     m_web->blocker()->setLevel(FamilyLevel::YoungChildren);
@@ -252,6 +252,15 @@ void TestBlocking::youngChildrenOpenApprovedSitesOnly()
     QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
     QVERIFY2(refused->text().contains("This site is not among the sites approved for young children."),
              qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
+
+    // A site closed on this computer is closed at every level.
+    SiteFolders closed;
+    QVERIFY(closed.add(m_server.url("/before")));
+    m_web->blocker()->setClosedSites(closed);
+    m_web->blocker()->setLevel(FamilyLevel::Adults);
+    m_web->Navigate(m_server.url("/evil").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible() && refused->text().contains("it is closed on this computer."), 30000);
     QCOMPARE(m_server.hits("/evil"), hits);
 }
 

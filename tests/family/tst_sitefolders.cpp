@@ -1,18 +1,19 @@
-// The sites open to young children: each address stands for its folder and
-// what lies below it, not for the rest of its host.
-#include "family/approvedsites.h"
+// Sites as a family names them (the ones open to young children, the ones
+// closed): each address stands for its folder and what lies below it, not
+// for the rest of its host.
+#include "family/sitefolders.h"
 
 #include <QTest>
 
-class TestApprovedSites : public QObject
+class TestSiteFolders : public QObject
 {
     Q_OBJECT
 private slots:
-    void approves_data();
-    void approves();
+    void holds_data();
+    void holds();
 };
 
-void TestApprovedSites::approves_data()
+void TestSiteFolders::holds_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("approved");
@@ -31,17 +32,17 @@ void TestApprovedSites::approves_data()
     QTest::newRow("no web address") << "ftp://www.webspace.example/prayer4u2/" << false;
 }
 
-void TestApprovedSites::approves()
+void TestSiteFolders::holds()
 {
     QFETCH(QString, address);
     QFETCH(bool, approved);
-    ApprovedSites sites;
+    SiteFolders sites;
     QVERIFY(sites.add(QUrl("http://www.webspace.example/prayer4u2/")));
     QVERIFY(sites.add(QUrl("http://www.freehost.example/prayerinprogress/prayer.html")));
     QVERIFY(sites.add(QUrl("https://www.thesanctuary.example/")));
     QVERIFY(!sites.add(QUrl("file:///home/")));
-    QCOMPARE(sites.approves(QUrl(address)), approved);
+    QCOMPARE(sites.holds(QUrl(address)), approved);
 }
 
-QTEST_GUILESS_MAIN(TestApprovedSites)
-#include "tst_approvedsites.moc"
+QTEST_GUILESS_MAIN(TestSiteFolders)
+#include "tst_sitefolders.moc"

@@ -4,16 +4,16 @@
 #include <QString>
 #include <QUrl>
 
-// The sites open at the level for young children. Each is given by an
-// address and stands for the folder that address lies in and what lies
-// below it (http://www.webspace.example/prayer4u2/ and its pages, not the
-// rest of a host that many share), over HTTP and HTTPS alike.
-class ApprovedSites
+// Sites as a family names them: each given by an address, standing for the
+// folder that address lies in and what lies below it
+// (http://www.webspace.example/prayer4u2/ and its pages, not the rest of a
+// host that many share), over HTTP and HTTPS alike.
+class SiteFolders
 {
 public:
     // False for an address that names no site on the web.
     bool add(const QUrl &address);
-    bool approves(const QUrl &url) const;
+    bool holds(const QUrl &url) const;
 
 private:
     struct Folder

@@ -1,6 +1,6 @@
-#include "family/approvedsites.h"
+#include "family/sitefolders.h"
 
-bool ApprovedSites::split(const QUrl &url, QString *host, QString *path)
+bool SiteFolders::split(const QUrl &url, QString *host, QString *path)
 {
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
         return false;
@@ -13,7 +13,7 @@ bool ApprovedSites::split(const QUrl &url, QString *host, QString *path)
     return !host->isEmpty();
 }
 
-bool ApprovedSites::add(const QUrl &address)
+bool SiteFolders::add(const QUrl &address)
 {
     Folder folder;
     if (!split(address, &folder.host, &folder.path))
@@ -23,7 +23,7 @@ bool ApprovedSites::add(const QUrl &address)
     return true;
 }
 
-bool ApprovedSites::approves(const QUrl &url) const
+bool SiteFolders::holds(const QUrl &url) const
 {
     QString host, path;
     if (!split(url, &host, &path))
