@@ -1,8 +1,10 @@
 // The filter engine on the installed lists: how long reading EasyList,
 // EasyPrivacy and the malicious URL list takes, how much memory the engine
 // holds, and the time per request over bench/filters-corpus.txt (made by
-// bench/make-filters-corpus.py), as median and 99th percentile; then the
-// index file read back in new processes, each as at a real start.
+// bench/make-filters-corpus.py), as median and 99th percentile; the same for
+// the shipped lists of sites by kind and a host's look-up in them; then the
+// index file of them all read back in new processes, each as at a real
+// start.
 //
 //   bench_filters             everything
 //   bench_filters --starts N  only the index read, in N new processes
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The lists of sites for adults and gambling sites, as the program ships them.
+const QString SiteLists = QStringLiteral(ORVEXA_SOURCE_DIR "/lists/sites");
 
 long residentKb()
 {
@@ -64,7 +70,7 @@ int readIndexOnce(const char *index)
     const std::vector<Case> cases = readCorpus();
     QElapsedTimer timer;
     timer.start();
-    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), QString::fromLocal8Bit(index));
+    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), QString::fromLocal8Bit(index), SiteLists);
     const double readMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
     for (std::size_t i = 0; i < cases.size() && i < 200; ++i) {
@@ -142,7 +148,7 @@ int main(int argc, char **argv)
     if (startsOnly) {
         QTemporaryDir dir;
         const QString index = dir.filePath(QStringLiteral("index.bin"));
-        BlockLists::load(BlockLists::standardFolder(), index);
+        BlockLists::load(BlockLists::standardFolder(), index, SiteLists);
         std::printf("index %.1f MB\n", QFileInfo(index).size() / 1048576.0);
         timeStarts(index, startsOnly);
         return 0;
@@ -211,11 +217,50 @@ int main(int argc, char **argv)
                 at(0.99), micros.back());
     delete engine;
 
+    // The lists of sites by kind, and a host's look-up in them for each
+    // request of the corpus and for listed hosts.
+    {
+        const long beforeSites = residentKb();
+        QElapsedTimer sitesTimer;
+        sitesTimer.start();
+        const std::unique_ptr<BlockLists> sites = BlockLists::load(QStringLiteral("/nonexistent"), QString(), SiteLists);
+        const QUrl first = QUrl(QStringLiteral("https://www.007angels.com/"));
+        sites->siteKind(first); // builds the indexes
+        const double sitesMs = sitesTimer.nsecsElapsed() / 1e6;
+        int hosts = 0, skipped = 0;
+        for (const ListStats &stats : sites->listStats()) {
+            hosts += stats.requestFilters;
+            skipped += stats.skipped;
+        }
+        std::printf("lists of sites: %d hosts (%d lines left out), parsed and indexed in %.1f ms, %.1f MB held\n",
+                    hosts, skipped, sitesMs, (residentKb() - beforeSites) / 1024.0);
+        std::vector<QUrl> urls;
+        for (const Case &c : cases)
+            urls.push_back(QUrl(QString::fromStdString(c.request)));
+        for (const char *listed : {"https://www.007angels.com/x", "http://videos.gambling.com/"})
+            urls.insert(urls.end(), 1000, QUrl(QString::fromLatin1(listed)));
+        std::vector<double> lookups;
+        int listed = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const QUrl &url : urls) {
+                const auto start = std::chrono::steady_clock::now();
+                const bool closed = sites->siteKind(url) != BlockLists::SiteKind::Other;
+                const auto end = std::chrono::steady_clock::now();
+                listed += closed;
+                lookups.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            }
+        }
+        std::sort(lookups.begin(), lookups.end());
+        std::printf("host look-up: %zu addresses (%d listed), median %.2f us (goal 1), 99th percentile %.2f us\n",
+                    urls.size(), listed / Rounds, lookups[lookups.size() / 2],
+                    lookups[std::size_t(0.99 * double(lookups.size() - 1))]);
+    }
+
     // The index file: made once from the lists, then read at each start.
     QTemporaryDir dir;
     const QString index = dir.filePath(QStringLiteral("index.bin"));
     timer.restart();
-    BlockLists::load(BlockLists::standardFolder(), index);
+    BlockLists::load(BlockLists::standardFolder(), index, SiteLists);
     std::printf("lists parsed and index written: %.1f ms, index %.1f MB\n", timer.nsecsElapsed() / 1e6,
                 QFileInfo(index).size() / 1048576.0);
     {
@@ -225,7 +270,7 @@ int main(int argc, char **argv)
     }
     const long beforeIndex = residentKb();
     timer.restart();
-    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), index);
+    const std::unique_ptr<BlockLists> loaded = BlockLists::load(BlockLists::standardFolder(), index, SiteLists);
     const double loadMs = timer.nsecsElapsed() / 1e6;
     const long afterIndex = residentKb();
     std::printf("index read again in this process: %.1f ms, %s; %.1f MB held\n", loadMs,
