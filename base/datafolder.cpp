@@ -28,3 +28,4 @@ QString DataFolder::allowedSites() const { return path("filters/allowed-sites.tx
 QString DataFolder::webProfile() const { return path("web"); }
 QString DataFolder::profileLock() const { return path("web/profile.lock"); }
 QString DataFolder::downloadsUnderWay() const { return path("web/downloads-under-way.txt"); }
+QString DataFolder::familySettings() const { return path("family.json"); }

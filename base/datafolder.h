@@ -32,6 +32,8 @@ public:
     QString profileLock() const;
     // The downloads not finished when the browser last ended.
     QString downloadsUnderWay() const;
+    // What a parent chose for the family.
+    QString familySettings() const;
 
 private:
     QString path(const char *name) const;

@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libcups2-dev sqlite3 xvfb xauth xdotool
   cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd tesseract-ocr tesseract-ocr-eng
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
-  libpsl-dev publicsuffix webext-ublock-origin-chromium libxcb1-dev
+  libpsl-dev publicsuffix webext-ublock-origin-chromium libxcb1-dev libsodium-dev
   dbus at-spi2-core python3-pyatspi
   hunspell libhunspell-dev hunspell-en-us qt6-webengine-dev-tools
 )

@@ -3,6 +3,7 @@
 #include "web/blocker.h"
 #include "web/downloads.h"
 #include "web/findbar.h"
+#include "web/familygate.h"
 #include "web/fullscreen.h"
 #include "web/fullscreenwindow.h"
 #include "web/noticebar.h"
@@ -17,9 +18,6 @@
 #include "web/webspelling.h"
 
 #include "base/datafolder.h"
-#include "base/logging.h"
-#include "family/policyfile.h"
-#include "controls/addresses.h"
 #include "controls/dialogs.h"
 
 #include <QQuickWindow>
@@ -86,10 +84,7 @@ void EngineWebView::startEngine()
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     m_blocker = new Blocker(Blocker::listsFolder(), data, m_profile);
-    const std::optional<Policy> policy = readPolicy();
-    m_blocker->setLevel(policy && policy->level ? *policy->level : FamilyLevels::Default);
-    m_blocker->setApprovedSites(approvedSites(policy ? policy->approvedSites : QStringList()));
-    m_blocker->setClosedSites(sitesOf(policy ? policy->closedSites : QStringList(), "closed"));
+    FamilyGate().apply(m_blocker, data);
     m_blocker->start(m_profile);
     if (!data.keepsNothing())
         m_addToDictionary = [this, words = data.personalWords()](const QString &word) {
@@ -153,35 +148,6 @@ void EngineWebView::onShown(PageTab *tab, bool another)
     emit securityShown(tab->security());
     if (another)
         emit addressShown(tab->address().toString());
-}
-
-std::optional<Policy> EngineWebView::readPolicy()
-{
-    QString why;
-    std::optional<Policy> policy = PolicyFile().read(&why);
-    if (!why.isEmpty())
-        qCWarning(lcFamily, "%s", qPrintable(why));
-    return policy;
-}
-
-SiteFolders EngineWebView::approvedSites(const QStringList &byPolicy)
-{
-    // The website directory's sites and the maker's own; the shipped pages
-    // are the program's and never limited.
-    SiteFolders sites = sitesOf(byPolicy, "approved");
-    sites.add(QUrl(Addresses::Home));
-    for (const Addresses::Site &site : Addresses::Sites)
-        sites.add(QUrl(QString::fromLatin1(site.address)));
-    return sites;
-}
-
-SiteFolders EngineWebView::sitesOf(const QStringList &addresses, const char *which)
-{
-    SiteFolders sites;
-    for (const QString &address : addresses)
-        if (!sites.add(urlFromAddress(address)))
-            qCWarning(lcFamily, "the %s site \"%s\" of the policy is no web address", which, qPrintable(address));
-    return sites;
 }
 
 bool EngineWebView::canLoad() const

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "controls/webview.h"
-#include "family/sitefolders.h"
-#include "family/policyfile.h"
 #include "session/sessionfile.h"
 #include "web/pendingrequests.h"
 #include "web/sitezoom.h"
@@ -106,13 +104,6 @@ public:
 
 private:
     PageTab *makeTab();
-    // The administrator's policy, if there is one; what is wrong with it
-    // is said.
-    static std::optional<Policy> readPolicy();
-    // The sites open to young children.
-    static SiteFolders approvedSites(const QStringList &byPolicy);
-    // The policy's addresses as sites; `which` names them in what is said.
-    static SiteFolders sitesOf(const QStringList &addresses, const char *which);
     void onShown(PageTab *tab, bool another);
     // Pages load only once the engine runs and the blocker's lists are read.
     bool canLoad() const;

@@ -31,6 +31,7 @@ void TestDataFolder::layout()
         {data.webProfile(), "web"},
         {data.profileLock(), "web/profile.lock"},
         {data.downloadsUnderWay(), "web/downloads-under-way.txt"},
+        {data.familySettings(), "family.json"},
     };
     for (const auto &[path, relative] : expected)
         QCOMPARE(path, QStringLiteral("/home/ruth/.local/share/orvexa/") + relative);
