@@ -52,6 +52,20 @@ QString Dialogs::input(QWidget *parent, const QString &prompt, const QString &ti
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
+std::optional<QString> Dialogs::password(QWidget *parent, const QString &prompt)
+{
+    if (hasResponder()) {
+        const Answer answer = respond(Request{Request::Password, AppTitle, prompt, QMessageBox::NoIcon, {}});
+        return answer.cancelled ? std::nullopt : std::optional<QString>(answer.text);
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(AppTitle);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMode(QInputDialog::TextInput);
+    return dialog.exec() == QDialog::Accepted ? std::optional<QString>(dialog.textValue()) : std::nullopt;
+}
+
 QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &suggestedPath)
 {
     if (hasResponder())

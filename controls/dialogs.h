@@ -22,7 +22,7 @@ public:
     {
         // Login and Page*: the web layer's dialogs (a site's login, a page's alert,
         // confirm, prompt and "leave this page?"), asked through the same seam.
-        enum Kind { Message, Input, SaveFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
+        enum Kind { Message, Input, Password, SaveFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text; // Print: the printer's name
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -81,6 +81,9 @@ public:
     static void message(QWidget *parent, const QString &text, QMessageBox::Icon icon);
     // The modal input dialog: the typed text, or the empty string on Cancel.
     static QString input(QWidget *parent, const QString &prompt, const QString &title);
+    // The modal input dialog with what is typed hidden: the typed text, or
+    // nothing on Cancel.
+    static std::optional<QString> password(QWidget *parent, const QString &prompt);
     // The standard save dialog: the chosen path, or the empty string on Cancel.
     static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
     // A modal box with the text, a warning (or the icon given) and two

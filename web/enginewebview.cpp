@@ -53,6 +53,7 @@ EngineWebView::EngineWebView(const QString &dataFolder, QWidget *parent, Pending
             m_downloads->userActs();
     });
     connect(m_keys, &ViewKeys::focusChainChanged, this, &WebView::focusChainChanged);
+    connect(m_keys, &ViewKeys::familySettingsAsked, this, &EngineWebView::openFamilySettings);
     m_printing = new PagePrinting(this, [this](const QString &text) { say(text); }, this);
 }
 
@@ -84,7 +85,7 @@ void EngineWebView::startEngine()
     // A video's full-screen button and a page's requestFullscreen() work.
     m_profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     m_blocker = new Blocker(Blocker::listsFolder(), data, m_profile);
-    FamilyGate().apply(m_blocker, data);
+    FamilyGate(m_policyPath).apply(m_blocker, data);
     m_blocker->start(m_profile);
     if (!data.keepsNothing())
         m_addToDictionary = [this, words = data.personalWords()](const QString &word) {
@@ -132,6 +133,7 @@ PageTab *EngineWebView::makeTab()
     });
     connect(tab->view(), &PageView::printAsked, this, [this, tab] { m_printing->print(tab->view()); });
     connect(tab->view(), &PageView::savePdfAsked, this, [this, tab] { m_printing->saveAsPdf(tab->view()); });
+    connect(tab->view(), &PageView::familySettingsAsked, this, &EngineWebView::openFamilySettings);
     connect(tab->page(), &QWebEnginePage::fullScreenRequested, this,
             [this, tab](QWebEngineFullScreenRequest request) { m_fullScreen->request(tab, std::move(request)); });
     // The new view is last in the window's focus chain.
@@ -311,6 +313,17 @@ void EngineWebView::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged(loading);
+}
+
+void EngineWebView::openFamilySettings()
+{
+    if (m_blocker)
+        FamilyGate(m_policyPath).openSettings(window(), m_blocker, DataFolder(m_dataFolder));
+}
+
+void EngineWebView::setPolicyPath(const QString &path)
+{
+    m_policyPath = path;
 }
 
 void EngineWebView::say(const QString &text)

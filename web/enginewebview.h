@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/webview.h"
+#include "family/policyfile.h"
 #include "session/sessionfile.h"
 #include "web/pendingrequests.h"
 #include "web/sitezoom.h"
@@ -74,6 +75,11 @@ public:
     SessionKeeper *sessionKeeper() const { return m_keeper; }
     // How long a tab is behind the others before its page is frozen.
     void setFreezeDelay(std::chrono::milliseconds delay);
+    // Family settings, for a parent (the page's menu, Ctrl+Shift+F).
+    void openFamilySettings();
+    // Where the administrator's policy is read from, before startEngine();
+    // the standard place unless a test names another.
+    void setPolicyPath(const QString &path);
 
     // The strip of tabs, shown while there are two or more.
     QTabBar *tabBar() const;
@@ -126,4 +132,5 @@ private:
     SiteZoom m_zoom;
     std::function<void(const QString &)> m_addToDictionary;
     bool m_loading = false;
+    QString m_policyPath = QString::fromLatin1(PolicyFile::StandardPath);
 };

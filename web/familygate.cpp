@@ -2,10 +2,12 @@
 
 #include "web/blocker.h"
 #include "web/enginewebview.h"
+#include "web/familydialog.h"
 
 #include "base/datafolder.h"
 #include "base/logging.h"
 #include "controls/addresses.h"
+#include "controls/dialogs.h"
 #include "family/familysettings.h"
 
 namespace {
@@ -23,12 +25,19 @@ SiteFolders sitesOf(const QStringList &addresses)
 
 FamilyGate::FamilyGate(const QString &policyPath) : m_policyPath(policyPath) {}
 
+std::optional<Policy> FamilyGate::readPolicy() const
+{
+    QString why;
+    std::optional<Policy> policy = PolicyFile(m_policyPath).read(&why);
+    if (!why.isEmpty())
+        qCWarning(lcFamily, "%s", qPrintable(why));
+    return policy;
+}
+
 void FamilyGate::apply(Blocker *blocker, const DataFolder &data) const
 {
     QString why;
-    const std::optional<Policy> policy = PolicyFile(m_policyPath).read(&why);
-    if (!why.isEmpty())
-        qCWarning(lcFamily, "%s", qPrintable(why));
+    const std::optional<Policy> policy = readPolicy();
     FamilySettings settings(data.familySettings());
     if (!data.keepsNothing() && !settings.read(&why))
         qCWarning(lcFamily, "%s", qPrintable(why));
@@ -51,4 +60,89 @@ SiteFolders FamilyGate::approvedSites(const QStringList &named)
     for (const Addresses::Site &site : Addresses::Sites)
         sites.add(QUrl(QString::fromLatin1(site.address)));
     return sites;
+}
+
+void FamilyGate::openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const
+{
+    if (data.keepsNothing()) {
+        Dialogs::message(parent, QStringLiteral("Family settings cannot be kept: the browser has no data folder."),
+                         QMessageBox::Warning);
+        return;
+    }
+    FamilySettings settings(data.familySettings());
+    QString why;
+    if (!settings.read(&why))
+        qCWarning(lcFamily, "%s", qPrintable(why));
+    if (!(settings.hasPassword() ? askPassword(parent, settings) : choosePassword(parent, settings)))
+        return;
+    const std::optional<Policy> policy = readPolicy();
+    FamilyDialog dialog(settings, policy ? policy->level : std::nullopt, parent);
+    QObject::connect(&dialog, &FamilyDialog::changePasswordAsked, &dialog,
+                     [&dialog, &settings] { choosePassword(&dialog, settings); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.applyTo(settings);
+    if (!settings.write(&why)) {
+        Dialogs::message(parent, QStringLiteral("The family settings could not be kept: %1.").arg(why),
+                         QMessageBox::Warning);
+        return;
+    }
+    apply(blocker, data);
+}
+
+bool FamilyGate::choosePassword(QWidget *parent, FamilySettings &settings)
+{
+    const std::optional<QString> first =
+        Dialogs::password(parent, QStringLiteral("Choose a password for Family settings. Whoever knows it can change "
+                                                 "what the browser lets through. At least %1 characters.")
+                                      .arg(FamilySettings::MinPasswordLength));
+    if (!first)
+        return false;
+    QString why;
+    if (!FamilySettings::acceptable(*first, &why)) {
+        Dialogs::message(parent, why, QMessageBox::Warning);
+        return false;
+    }
+    const std::optional<QString> second = Dialogs::password(parent, QStringLiteral("Type the same password again."));
+    if (!second)
+        return false;
+    if (*second != *first) {
+        Dialogs::message(parent, QStringLiteral("The two passwords are not the same. Nothing was changed."),
+                         QMessageBox::Warning);
+        return false;
+    }
+    if (!settings.setPassword(*first, &why) || !settings.write(&why)) {
+        Dialogs::message(parent, QStringLiteral("The password could not be kept: %1").arg(why), QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool FamilyGate::askPassword(QWidget *parent, FamilySettings &settings)
+{
+    const std::optional<QString> typed =
+        Dialogs::password(parent, QStringLiteral("The password for Family settings:"));
+    if (!typed)
+        return false;
+    qint64 wait = 0;
+    const FamilySettings::Check result = settings.check(*typed, QDateTime::currentDateTimeUtc(), &wait);
+    QString why;
+    // The count of wrong tries goes into the file, so that a new start
+    // does not begin it afresh.
+    if (result != FamilySettings::Check::Wait && !settings.write(&why))
+        qCWarning(lcFamily, "%s", qPrintable(why));
+    switch (result) {
+    case FamilySettings::Check::Right:
+        return true;
+    case FamilySettings::Check::Wrong:
+        Dialogs::message(parent, QStringLiteral("That is not the password."), QMessageBox::Warning);
+        return false;
+    case FamilySettings::Check::Wait:
+        Dialogs::message(parent,
+                         QStringLiteral("Too many wrong passwords. Try again in %1.")
+                             .arg(wait == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(wait)),
+                         QMessageBox::Warning);
+        return false;
+    }
+    return false;
 }

@@ -10,6 +10,8 @@
 
 class Blocker;
 class DataFolder;
+class FamilySettings;
+class QWidget;
 
 // What the family lets through, as the blocker applies it: the level the
 // administrator's policy sets, else the one a parent chose in this account
@@ -26,10 +28,20 @@ public:
     // what they say.
     void apply(Blocker *blocker, const DataFolder &data) const;
 
+    // Family settings, for a parent: the first time a password is chosen
+    // (twice), from then on it is asked for; then the settings dialog, whose
+    // choice is kept and applied at once.
+    void openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const;
+
     // The sites open to young children: the website directory's, the
     // maker's own, and those named.
     static SiteFolders approvedSites(const QStringList &named);
 
 private:
+    std::optional<Policy> readPolicy() const;
+    // Each says what went wrong in a box, and gives false then.
+    static bool choosePassword(QWidget *parent, FamilySettings &settings);
+    static bool askPassword(QWidget *parent, FamilySettings &settings);
+
     QString m_policyPath;
 };

@@ -68,6 +68,10 @@ QMenu *PageView::createContextMenu()
                 page()->triggerAction(QWebEnginePage::Reload);
         });
     }
+    // Always there, whatever was clicked: a parent looks for it here.
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Family settings..."), this, &PageView::familySettingsAsked)
+        ->setObjectName(QStringLiteral("familysettings"));
     return menu;
 }
 

@@ -28,6 +28,8 @@ signals:
     // The page's menu: "Print..." and "Save page as PDF...".
     void printAsked();
     void savePdfAsked();
+    // The page's menu: "Family settings...".
+    void familySettingsAsked();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -27,6 +27,7 @@ ViewKeys::ViewKeys(QWidget *view) : QObject(view)
     onKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { emit zoom(1); });
     onKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { emit zoom(-1); });
     onKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { emit zoom(0); });
+    onKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { emit familySettingsAsked(); });
 }
 
 void ViewKeys::watch(QWidget *pageView)

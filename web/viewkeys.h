@@ -5,7 +5,8 @@
 class QWidget;
 
 // The web view's own keys and what the user does in a page: F3 and
-// Shift+F3 find again, Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel zoom.
+// Shift+F3 find again, Ctrl+plus, Ctrl+minus, Ctrl+0 and Ctrl+wheel zoom,
+// Ctrl+Shift+F Family settings.
 // The keys act while the focus is inside the view (the page or its find
 // bar), so they never reach into the rest of the window. A click or a key
 // in a page is noted too (it lets the page ask for a download), and so is
@@ -25,6 +26,7 @@ signals:
     void findAgain(bool backwards);
     // Up (steps > 0) or down, or back to 100 % (0).
     void zoom(int steps);
+    void familySettingsAsked();
     void userActed();
     void focusChainChanged();
 
