@@ -1,5 +1,7 @@
 #include "family/familysettings.h"
 
+#include "family/jsonfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,36 +16,10 @@
 
 namespace {
 
-// A few sites and a hash; anything far bigger is not the file.
-constexpr qint64 MaxBytes = 1024 * 1024;
-
 bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
-}
-
-QJsonArray arrayOf(const QStringList &list)
-{
-    QJsonArray array;
-    for (const QString &each : list)
-        array.append(each);
-    return array;
-}
-
-std::optional<QStringList> listOf(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringList();
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue &each : value.toArray()) {
-        if (!each.isString())
-            return std::nullopt;
-        out << each.toString();
-    }
-    return out;
 }
 
 }
@@ -61,16 +37,14 @@ bool FamilySettings::read(QString *why)
     };
     if (!file.open(QIODevice::ReadOnly))
         return damaged(file.errorString());
-    if (file.size() > MaxBytes)
-        return damaged(QStringLiteral("it is too big"));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return damaged(QStringLiteral("it is not a JSON object"));
-    const QJsonObject o = document.object();
+    QString what;
+    const std::optional<QJsonObject> object = JsonFile::object(file, &what);
+    if (!object)
+        return damaged(what);
+    const QJsonObject &o = *object;
     const std::optional<FamilyLevel> readLevel = FamilyLevels::fromName(o.value(QStringLiteral("level")).toString());
-    const std::optional<QStringList> approved = listOf(o.value(QStringLiteral("approvedSites")));
-    const std::optional<QStringList> closed = listOf(o.value(QStringLiteral("closedSites")));
+    const std::optional<QStringList> approved = JsonFile::stringList(o.value(QStringLiteral("approvedSites")));
+    const std::optional<QStringList> closed = JsonFile::stringList(o.value(QStringLiteral("closedSites")));
     const QString hash = o.value(QStringLiteral("password")).toString();
     if (!readLevel)
         return damaged(QStringLiteral("it names no level"));
@@ -91,8 +65,8 @@ bool FamilySettings::write(QString *why) const
 {
     QJsonObject o;
     o.insert(QStringLiteral("level"), FamilyLevels::name(level));
-    o.insert(QStringLiteral("approvedSites"), arrayOf(approvedSites));
-    o.insert(QStringLiteral("closedSites"), arrayOf(closedSites));
+    o.insert(QStringLiteral("approvedSites"), JsonFile::array(approvedSites));
+    o.insert(QStringLiteral("closedSites"), JsonFile::array(closedSites));
     if (!m_hash.isEmpty())
         o.insert(QStringLiteral("password"), QString::fromLatin1(m_hash));
     if (m_misses > 0) {

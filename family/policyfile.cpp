@@ -1,33 +1,13 @@
 #include "family/policyfile.h"
 
+#include "family/jsonfile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <sys/stat.h>
-
-namespace {
-
-// A policy is a few lines; anything far bigger is not one.
-constexpr qint64 MaxBytes = 1024 * 1024;
-
-std::optional<QStringList> strings(const QJsonValue &value)
-{
-    if (value.isUndefined())
-        return QStringList();
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue &each : value.toArray()) {
-        if (!each.isString())
-            return std::nullopt;
-        out << each.toString();
-    }
-    return out;
-}
-
-}
 
 std::optional<Policy> PolicyFile::read(QString *why) const
 {
@@ -50,21 +30,19 @@ std::optional<Policy> PolicyFile::read(QString *why) const
         policy.level = FamilyLevels::Default;
         return policy;
     };
-    if (file.size() > MaxBytes)
-        return damaged(QStringLiteral("it is too big"));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return damaged(QStringLiteral("it is not a JSON object"));
-    const QJsonObject object = document.object();
+    QString what;
+    const std::optional<QJsonObject> read = JsonFile::object(file, &what);
+    if (!read)
+        return damaged(what);
+    const QJsonObject &object = *read;
     Policy policy;
     if (const QJsonValue level = object.value(QStringLiteral("level")); !level.isUndefined()) {
         policy.level = FamilyLevels::fromName(level.toString());
         if (!policy.level)
             return damaged(QStringLiteral("no level is called \"%1\"").arg(level.toString()));
     }
-    const std::optional<QStringList> approved = strings(object.value(QStringLiteral("approvedSites")));
-    const std::optional<QStringList> closed = strings(object.value(QStringLiteral("closedSites")));
+    const std::optional<QStringList> approved = JsonFile::stringList(object.value(QStringLiteral("approvedSites")));
+    const std::optional<QStringList> closed = JsonFile::stringList(object.value(QStringLiteral("closedSites")));
     if (!approved || !closed)
         return damaged(QStringLiteral("the sites are not a list of addresses"));
     policy.approvedSites = *approved;
