@@ -198,9 +198,11 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
         emit pageRefused(url, Refusal::NotApproved);
         return;
     }
-    // A listed site closes its pages, and whatever other pages ask of it.
-    if (const BlockLists::SiteKind kind = FamilyLevels::closesSitesByKind(m_level) ? m_lists->siteKind(url)
-                                                                                     : BlockLists::SiteKind::Other;
+    // A listed site closes its pages, and whatever other pages ask of it,
+    // unless a parent let it through.
+    if (const BlockLists::SiteKind kind = FamilyLevels::closesSitesByKind(m_level) && !m_approved.holds(url)
+                                              ? m_lists->siteKind(url)
+                                              : BlockLists::SiteKind::Other;
         kind != BlockLists::SiteKind::Other) {
         info.block(true);
         if (mainFrame)

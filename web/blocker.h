@@ -55,8 +55,9 @@ public:
     // What the family's level closes besides; the default until set.
     void setLevel(FamilyLevel level) { m_level = level; }
     FamilyLevel level() const { return m_level; }
-    // The sites that open at the level for young children, and the ones
-    // closed at every level.
+    // The sites that open at the level for young children, and that are let
+    // through at every level whatever the lists say; and the ones closed at
+    // every level.
     void setApprovedSites(const SiteFolders &sites) { m_approved = sites; }
     void setClosedSites(const SiteFolders &sites) { m_closed = sites; }
 

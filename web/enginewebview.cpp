@@ -10,6 +10,7 @@
 #include "web/pageprinting.h"
 #include "web/pagetab.h"
 #include "web/pageview.h"
+#include "web/refusedpage.h"
 #include "web/sessionkeeper.h"
 #include "web/tabset.h"
 #include "web/viewkeys.h"
@@ -134,6 +135,10 @@ PageTab *EngineWebView::makeTab()
     connect(tab->view(), &PageView::printAsked, this, [this, tab] { m_printing->print(tab->view()); });
     connect(tab->view(), &PageView::savePdfAsked, this, [this, tab] { m_printing->saveAsPdf(tab->view()); });
     connect(tab->view(), &PageView::familySettingsAsked, this, &EngineWebView::openFamilySettings);
+    connect(tab->refused(), &RefusedPage::letThroughRequested, this, [this, tab](const QUrl &url) {
+        if (m_blocker && FamilyGate(m_policyPath).letThrough(window(), m_blocker, DataFolder(m_dataFolder), url))
+            tab->load(url);
+    });
     connect(tab->page(), &QWebEnginePage::fullScreenRequested, this,
             [this, tab](QWebEngineFullScreenRequest request) { m_fullScreen->request(tab, std::move(request)); });
     // The new view is last in the window's focus chain.

@@ -62,19 +62,49 @@ SiteFolders FamilyGate::approvedSites(const QStringList &named)
     return sites;
 }
 
-void FamilyGate::openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const
+bool FamilyGate::unlock(QWidget *parent, const DataFolder &data, FamilySettings &settings)
 {
     if (data.keepsNothing()) {
         Dialogs::message(parent, QStringLiteral("Family settings cannot be kept: the browser has no data folder."),
                          QMessageBox::Warning);
-        return;
+        return false;
     }
-    FamilySettings settings(data.familySettings());
     QString why;
     if (!settings.read(&why))
         qCWarning(lcFamily, "%s", qPrintable(why));
-    if (!(settings.hasPassword() ? askPassword(parent, settings) : choosePassword(parent, settings)))
+    return settings.hasPassword() ? askPassword(parent, settings) : choosePassword(parent, settings);
+}
+
+bool FamilyGate::letThrough(QWidget *parent, Blocker *blocker, const DataFolder &data, const QUrl &url) const
+{
+    // The whole site: a parent lets a site through, not one of its pages.
+    QUrl site;
+    site.setScheme(url.scheme());
+    site.setHost(url.host());
+    site.setPort(url.port());
+    site.setPath(QStringLiteral("/"));
+    FamilySettings settings(data.familySettings());
+    if (!site.isValid() || site.host().isEmpty() || !unlock(parent, data, settings))
+        return false;
+    const QString address = site.toString();
+    if (!settings.approvedSites.contains(address))
+        settings.approvedSites.append(address);
+    QString why;
+    if (!settings.write(&why)) {
+        Dialogs::message(parent, QStringLiteral("The family settings could not be kept: %1.").arg(why),
+                         QMessageBox::Warning);
+        return false;
+    }
+    apply(blocker, data);
+    return true;
+}
+
+void FamilyGate::openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const
+{
+    FamilySettings settings(data.familySettings());
+    if (!unlock(parent, data, settings))
         return;
+    QString why;
     const std::optional<Policy> policy = readPolicy();
     FamilyDialog dialog(settings, policy ? policy->level : std::nullopt, parent);
     QObject::connect(&dialog, &FamilyDialog::changePasswordAsked, &dialog,

@@ -11,6 +11,7 @@
 class Blocker;
 class DataFolder;
 class FamilySettings;
+class QUrl;
 class QWidget;
 
 // What the family lets through, as the blocker applies it: the level the
@@ -33,12 +34,20 @@ public:
     // choice is kept and applied at once.
     void openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const;
 
+    // "Let this site through" on a page the level closed: with the parent's
+    // password (chosen first if there is none), url's site is approved from
+    // now on and the blocker told. False when nothing changed.
+    bool letThrough(QWidget *parent, Blocker *blocker, const DataFolder &data, const QUrl &url) const;
+
     // The sites open to young children: the website directory's, the
     // maker's own, and those named.
     static SiteFolders approvedSites(const QStringList &named);
 
 private:
     std::optional<Policy> readPolicy() const;
+    // Reads the parent's settings and asks for the password, or has one
+    // chosen the first time; false when the parent did not get through.
+    static bool unlock(QWidget *parent, const DataFolder &data, FamilySettings &settings);
     // Each says what went wrong in a box, and gives false then.
     static bool choosePassword(QWidget *parent, FamilySettings &settings);
     static bool askPassword(QWidget *parent, FamilySettings &settings);

@@ -20,12 +20,21 @@ PageOverlay::PageOverlay(const QString &name, const QString &textName, const QSt
     m_button->setObjectName(buttonName);
     m_button->setAccessibleDescription(description);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(m_text);
-    layout->addWidget(m_button, 0, Qt::AlignLeft);
-    layout->addStretch(1);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(24, 24, 24, 24);
+    m_layout->addWidget(m_text);
+    m_layout->addWidget(m_button, 0, Qt::AlignLeft);
+    m_layout->addStretch(1);
     hide();
+}
+
+QPushButton *PageOverlay::addButton(const QString &name, const QString &caption, const QString &description)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAccessibleDescription(description);
+    m_layout->insertWidget(m_layout->count() - 1, button, 0, Qt::AlignLeft);
+    return button;
 }
 
 void PageOverlay::showWith(const QString &html)

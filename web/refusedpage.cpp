@@ -7,6 +7,9 @@ RefusedPage::RefusedPage(QWidget *parent)
                   QStringLiteral("Go back"), QStringLiteral("Goes back to the page before"), parent)
 {
     connect(button(), &QPushButton::clicked, this, &RefusedPage::backRequested);
+    m_letThrough = addButton(QStringLiteral("refusedletthrough"), QStringLiteral("A parent can let this site through..."),
+                             QStringLiteral("Asks for the parent's password, then opens this site from now on"));
+    connect(m_letThrough, &QPushButton::clicked, this, [this] { emit letThroughRequested(m_url); });
 }
 
 void RefusedPage::showFor(const QUrl &url, Blocker::Refusal why, bool canGoBack)
@@ -33,7 +36,11 @@ void RefusedPage::showFor(const QUrl &url, Blocker::Refusal why, bool canGoBack)
         heading = QStringLiteral("This site was not opened: it is closed on this computer.");
         break;
     }
+    m_url = url;
     button()->setVisible(canGoBack);
+    // Harmful software is never let through, and a site a parent or the
+    // administrator closed is opened again in Family settings.
+    m_letThrough->setVisible(why != Blocker::Refusal::Harmful && why != Blocker::Refusal::ClosedSite);
     QString html = QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped());
     if (!reason.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());

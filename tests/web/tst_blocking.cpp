@@ -42,6 +42,7 @@ private slots:
     void sitesByKindAreClosed_data();
     void sitesByKindAreClosed();
     void approvedAndClosedSites();
+    void aParentLetsASiteThrough();
     void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
@@ -262,6 +263,45 @@ void TestBlocking::approvedAndClosedSites()
     m_web->Navigate(m_server.url("/evil").toString());
     QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible() && refused->text().contains("it is closed on this computer."), 30000);
     QCOMPARE(m_server.hits("/evil"), hits);
+}
+
+void TestBlocking::aParentLetsASiteThrough()
+{
+    QTemporaryDir data;
+    startView(data.path());
+    QStringList typed, said;
+    Dialogs::setResponder([&](const Dialogs::Request &request) {
+        if (request.kind == Dialogs::Request::Password)
+            return typed.isEmpty() ? Dialogs::Answer::cancel() : Dialogs::Answer(typed.takeFirst());
+        said << request.text;
+        return Dialogs::Answer();
+    });
+    RefusedPage *refused = m_web->refusedPage();
+    const auto letThrough = [&](const QString &host, const QStringList &passwords) {
+        m_web->Navigate(at(host, "/evil").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible() && refused->text().contains(host), 30000);
+        typed = passwords;
+        UserInput::click(refused->findChild<QPushButton *>("refusedletthrough"));
+    };
+
+    // The first time, the parent chooses the password, and the site opens.
+    letThrough("adult.test", {"parent1", "parent1"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Evil"), 30000);
+    QVERIFY(typed.isEmpty());
+
+    // From then on a wrong password lets nothing through.
+    letThrough("www.casino.test", {"child"});
+    QTRY_VERIFY(said.contains("That is not the password."));
+    QTest::qWait(500);
+    QVERIFY(refused->isVisible());
+    typed = QStringList{"parent1"};
+    UserInput::click(refused->findChild<QPushButton *>("refusedletthrough"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Evil"), 30000);
+
+    // What was let through is kept, and holds at the next start.
+    delete m_web;
+    startView(data.path());
+    load(at("adult.test", "/evil"), "Evil");
 }
 
 void TestBlocking::popUpThatTheListsName()
