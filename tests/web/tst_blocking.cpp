@@ -43,6 +43,7 @@ private slots:
     void sitesByKindAreClosed();
     void approvedAndClosedSites();
     void aParentLetsASiteThrough();
+    void backToAPageTheLevelNowCloses();
     void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
@@ -302,6 +303,21 @@ void TestBlocking::aParentLetsASiteThrough()
     delete m_web;
     startView(data.path());
     load(at("adult.test", "/evil"), "Evil");
+}
+
+void TestBlocking::backToAPageTheLevelNowCloses()
+{
+    startView();
+    m_web->blocker()->setLevel(FamilyLevel::Adults);
+    load(at("adult.test", "/evil"), "Evil");
+    load(m_server.url("/before"), "Before");
+    m_web->blocker()->setLevel(FamilyLevel::Children);
+    const int hits = m_server.hits("/evil");
+    m_web->GoBack(); // as the toolbar's Back does
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("it is on the list of sites for adults."), qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
 }
 
 void TestBlocking::popUpThatTheListsName()
