@@ -25,6 +25,23 @@ inline bool opensApprovedOnly(FamilyLevel level)
     return level == FamilyLevel::YoungChildren;
 }
 
+// The score of a page's words above which the page is closed; none where
+// words are not judged.
+inline std::optional<int> wordLimit(FamilyLevel level)
+{
+    switch (level) {
+    case FamilyLevel::YoungChildren:
+        return 50;
+    case FamilyLevel::Children:
+        return 100;
+    case FamilyLevel::Teenagers:
+        return 160;
+    case FamilyLevel::Adults:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The level by its name in a policy or settings file ("young-children",
 // "children", "teenagers", "adults"), and back.
 std::optional<FamilyLevel> fromName(const QString &name);

@@ -37,7 +37,7 @@ public:
     ~Blocker() override;
 
     // Why a page was not opened.
-    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved, ClosedSite };
+    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved, ClosedSite, AdultWords };
     Q_ENUM(Refusal)
 
     // Where the lists are read from: the package's folder, or the folder
@@ -59,6 +59,7 @@ public:
     // through at every level whatever the lists say; and the ones closed at
     // every level.
     void setApprovedSites(const SiteFolders &sites) { m_approved = sites; }
+    const SiteFolders &approvedSites() const { return m_approved; }
     void setClosedSites(const SiteFolders &sites) { m_closed = sites; }
 
     bool adsAllowedOn(const QString &host) const;

@@ -17,6 +17,7 @@
 #include "web/webpage.h"
 #include "web/webprofile.h"
 #include "web/webspelling.h"
+#include "web/wordjudge.h"
 
 #include "base/datafolder.h"
 #include "controls/dialogs.h"
@@ -111,6 +112,10 @@ void EngineWebView::startEngine()
             refused->refuse(url, why);
     });
     connect(m_blocker, &Blocker::ready, this, &EngineWebView::loadPending);
+    // The phrase lists after the filter lists, so that the first page
+    // waits for no more than those.
+    m_words = new WordJudge(this);
+    connect(m_blocker, &Blocker::ready, m_words, [this] { m_words->start(WordJudge::listsFile()); });
     if (const QString path = m_waiting.takeSessionPath(); !path.isEmpty())
         keepSession(path);
     loadPending();
@@ -118,7 +123,7 @@ void EngineWebView::startEngine()
 
 PageTab *EngineWebView::makeTab()
 {
-    auto *tab = new PageTab({m_profile, m_blocker, &m_zoom, m_addToDictionary, window()});
+    auto *tab = new PageTab({m_profile, m_blocker, m_words, &m_zoom, m_addToDictionary, window()});
     m_keys->watch(tab->view());
     connect(tab, &PageTab::loadingChanged, this, [this, tab](bool loading) {
         if (tab == m_tabs->current())

@@ -12,6 +12,7 @@
 #include <functional>
 
 class Blocker;
+class WordJudge;
 class Downloads;
 class FindBar;
 class FullScreen;
@@ -123,6 +124,7 @@ private:
     PendingRequests m_waiting;
     QWebEngineProfile *m_profile = nullptr;
     Blocker *m_blocker = nullptr;
+    WordJudge *m_words = nullptr;
     TabSet *m_tabs = nullptr;
     ViewKeys *m_keys = nullptr;
     FullScreen *m_fullScreen = nullptr;

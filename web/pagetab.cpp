@@ -9,6 +9,7 @@
 #include "web/sitezoom.h"
 #include "web/stoppedpage.h"
 #include "web/webpage.h"
+#include "web/wordwatch.h"
 
 #include <QDataStream>
 #include <QPointer>
@@ -62,6 +63,12 @@ PageTab::PageTab(const Shared &shared, QWidget *parent)
     connect(m_page, &QWebEnginePage::loadStarted, m_refused, &QWidget::hide);
     connect(m_stopped, &StoppedPage::reloadRequested, this, &PageTab::reload);
     connect(m_refused, &RefusedPage::backRequested, this, &PageTab::goBack);
+    // A page whose words are over the level's limit is closed, not covered.
+    auto *words = new WordWatch(m_page, shared.blocker, shared.words, m_page);
+    connect(words, &WordWatch::overLimit, this, [this](const QUrl &url) {
+        refuse(url, Blocker::Refusal::AdultWords);
+        m_page->unload();
+    });
     // Shown once the engine has put its error page in the history, so that
     // Back leads to the page before.
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {

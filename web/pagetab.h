@@ -22,6 +22,7 @@ class QWebEngineProfile;
 class SiteZoom;
 class StoppedPage;
 class WebPage;
+class WordJudge;
 
 // One tab of the web view: its page and the view of it, what shows over
 // that page (the find bar, the notice bar, the stopped and refused pages,
@@ -38,6 +39,8 @@ public:
     {
         QWebEngineProfile *profile = nullptr;
         Blocker *blocker = nullptr;
+        // What judges the words of its pages; none judged when null.
+        const WordJudge *words = nullptr;
         SiteZoom *zoom = nullptr;
         // What "Add to dictionary" does; no such entry when unset.
         std::function<void(const QString &word)> addToDictionary;

@@ -32,6 +32,9 @@ void RefusedPage::showFor(const QUrl &url, Blocker::Refusal why, bool canGoBack)
     case Blocker::Refusal::NotApproved:
         heading = QStringLiteral("This site is not among the sites approved for young children.");
         break;
+    case Blocker::Refusal::AdultWords:
+        heading = QStringLiteral("This page was closed: its words are those of pages for adults.");
+        break;
     case Blocker::Refusal::ClosedSite:
         heading = QStringLiteral("This site was not opened: it is closed on this computer.");
         break;

@@ -63,7 +63,10 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(p
     connect(this, &QWebEnginePage::authenticationRequired, this, &WebPage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, &WebPage::onProxyAuthenticationRequired);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::onRenderProcessTerminated);
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_leaving.reset(); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        m_leaving.reset();
+        m_unloading = false;
+    });
 
     // Never accepted: the engine shows its own error page.
     connect(this, &QWebEnginePage::certificateError, this,
@@ -171,7 +174,7 @@ std::optional<PageDialogs::Answer> WebPage::ask(Asker asker,
     // page the user is leaving.
     if (m_leaving && currentEntry() != *m_leaving)
         m_leaving.reset(); // the page asked for is here
-    if (m_dialogs.stopped || m_dialogUp || (m_leaving && asker == Asker::Script))
+    if (m_unloading || m_dialogs.stopped || m_dialogUp || (m_leaving && asker == Asker::Script))
         return std::nullopt;
     ++m_dialogs.shown;
     m_dialogUp = true;
@@ -221,6 +224,23 @@ void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
     ask(Asker::Script, [&](bool offerStop) {
         return PageDialogs::ask(QWebEngineView::forPage(this),
                                    pageRequest(Dialogs::Request::PageAlert, pageSays(securityOrigin, msg), offerStop));
+    });
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                       const QString &sourceID)
+{
+    if (!takesConsoleLine || !takesConsoleLine(message))
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
+void WebPage::unload()
+{
+    m_unloading = true;
+    // The page's own location, asked apart from its scripts, which cannot
+    // stand in the way; replace() leaves no entry of the page behind.
+    userNavigates([this] {
+        runJavaScript(QStringLiteral("location.replace('about:blank')"), QWebEngineScript::ApplicationWorld);
     });
 }
 

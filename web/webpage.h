@@ -37,6 +37,10 @@ public:
     // unset.
     std::function<void(const QUrl &url, bool background)> openInNewTab;
 
+    // Sees each line a script writes to the page's console first; a line it
+    // takes (true) stays out of the program's log.
+    std::function<bool(const QString &line)> takesConsoleLine;
+
     // The user asks for a page (an address, Back, Forward, Refresh) or
     // stops one: a dialog of this page that is up ends first, and the action
     // runs once the engine has its answer. A new page's dialogs count afresh.
@@ -46,6 +50,11 @@ public:
     // loaded again by itself; once it has ended, `then` runs, or without
     // one the page says it was stopped.
     void endRenderProcess(std::function<void()> then = {});
+
+    // Closes the page without asking it (no "leave this page?", no more of
+    // its dialogs): its scripts, sound and video end, and an empty page takes
+    // its place in the history, so that Back leads to the page before it.
+    void unload();
 
 signals:
     // The page's render process ended again right after the page was loaded
@@ -59,6 +68,8 @@ protected:
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
                           QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
 
 private:
     void onAuthenticationRequired(const QUrl &url, QAuthenticator *authenticator);
@@ -82,6 +93,8 @@ private:
     // the stopped page instead.
     QUrl m_reloadedAfterCrash;
     bool m_endingRenderProcess = false;
+    // Set from unload() until the empty page has loaded.
+    bool m_unloading = false;
     std::function<void()> m_afterEnding;
 
     // The dialogs of the page load at this address.
