@@ -13,6 +13,7 @@ packages=(
   libpsl-dev publicsuffix webext-ublock-origin-chromium libxcb1-dev libsodium-dev
   dbus at-spi2-core python3-pyatspi
   hunspell libhunspell-dev hunspell-en-us qt6-webengine-dev-tools
+  bible-kjv bible-kjv-text
 )
 
 missing=()
@@ -21,6 +22,8 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The phrase lists come out of Debian's e2guardian package, which is not installed.
+"$(dirname "$0")/fetch-phrase-lists.sh"
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # The folders are layers and their includes run one way: base/, filters/,
-# spelling/, session/ and family/ use nothing of ours; controls/ uses base/;
-# web/ uses base/, controls/, filters/, spelling/, session/ and family/; panels/ uses
+# spelling/, session/, family/ and phrases/ use nothing of ours; controls/ uses base/;
+# web/ uses base/, controls/, filters/, spelling/, session/, family/ and phrases/; panels/ uses
 # base/ and controls/, editor/ base/, controls/ and spelling/; app/ uses
 # them all. Prints every include that runs the wrong way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 allowed() {
   case "$1" in
-    base|filters|spelling|session|family) echo "$1" ;;
+    base|filters|spelling|session|family|phrases) echo "$1" ;;
     controls) echo "base $1" ;;
-    web) echo "base controls filters spelling session family web" ;;
+    web) echo "base controls filters spelling session family phrases web" ;;
     panels) echo "base controls $1" ;;
     editor) echo "base controls spelling $1" ;;
-    app) echo "base controls filters spelling session family web panels editor app" ;;
+    app) echo "base controls filters spelling session family phrases web panels editor app" ;;
   esac
 }
 bad=0
-for folder in base controls filters spelling session family web panels editor app; do
+for folder in base controls filters spelling session family phrases web panels editor app; do
   ok=$(allowed "$folder")
   while IFS=: read -r file _ target; do
     layer=${target%%/*}

@@ -14,6 +14,8 @@ inline QStringList expectedInstalledFiles()
         "libexec/orvexa/liborvexa-webengine.so",
         "libexec/orvexa/liborvexa_core.so",
         "libexec/orvexa/orvexa",
+        "libexec/orvexa/phrases/README.md",
+        "libexec/orvexa/phrases/phrases.dat",
         "libexec/orvexa/prepare-data",
         "libexec/orvexa/qtwebengine_dictionaries/en-US.bdic",
         "libexec/orvexa/sites/LICENSE",

@@ -1,0 +1,92 @@
+#pragma once
+
+// Judges a page's words by weighted phrase lists, compiled at build time
+// from e2guardian's lists (make-phrases, phrasefile.h) into phrases.dat.
+//
+// The lists' meaning: <phrase><weight> counts when the phrase occurs, and
+// <a>,<b><weight> when all its parts do, each phrase once a page however
+// often it occurs; a part written with a space at its start must begin a
+// word, one at its end end a word; case does not matter.
+//
+// One change: a list written for one language counts only on pages in that
+// language, its lang attribute when the page gives one, else the language
+// LanguageGuess tells from its text. A kind of list with no list in the
+// page's language (German good phrases, say) is judged by its English
+// list, the base the others add to; lists of words every language shares
+// (language "*", the general gambling list) count everywhere. A page whose
+// language cannot be told is judged by every list, as the lists alone would.
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PhraseMatcher;
+
+class PhraseLists
+{
+public:
+    // The compiled data file; null with why when it cannot be read whole.
+    static std::shared_ptr<const PhraseLists> load(const QString &file, QString *why);
+
+    struct Hit
+    {
+        QString phrase; // as the list writes it: "< anal >,< porn>"
+        int weight = 0;
+        QString list;   // "pornography/english"
+    };
+    struct Verdict
+    {
+        int score = 0;
+        QString language; // the one the lists were chosen by; empty: not told
+        QList<Hit> hits;  // the heaviest first
+    };
+
+    // text: a page's visible text and title; language: its lang attribute
+    // ("en", "de-AT", may be empty). Thread-safe: called off the window's
+    // thread.
+    Verdict judge(QStringView text, QStringView language) const;
+
+    qsizetype phraseCount() const;
+    // The lists by name and language ("*": every language).
+    QList<std::pair<QString, QString>> lists() const;
+    QString source() const { return m_source; }
+
+    ~PhraseLists();
+
+private:
+    PhraseLists();
+
+    struct List
+    {
+        QString name;
+        QString kind;     // "pornography"
+        QString language; // "en", "*"
+    };
+    struct Part
+    {
+        std::uint32_t keyword = 0;
+        bool wordStart = false;
+        bool wordEnd = false;
+    };
+    struct Phrase
+    {
+        std::uint32_t list = 0;
+        int weight = 0;
+        std::vector<std::uint32_t> parts;
+        QString written;
+    };
+
+    std::vector<bool> listsFor(const QString &language) const;
+
+    QString m_source;
+    std::vector<List> m_lists;
+    std::vector<Phrase> m_phrases;
+    std::vector<Part> m_parts;
+    std::vector<std::vector<std::uint32_t>> m_keywordParts;
+    std::vector<std::vector<std::uint32_t>> m_partPhrases;
+    std::unique_ptr<PhraseMatcher> m_matcher;
+};

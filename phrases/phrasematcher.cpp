@@ -1,0 +1,168 @@
+#include "phrases/phrasematcher.h"
+
+#include "phrases/textfold.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+
+// States up to this depth get full rows: past it, a scan is inside a
+// keyword's rare tail and follows one edge or fails back.
+constexpr std::uint32_t DenseDepth = 3;
+
+// Code units below this are the Latin letters, digits and signs that most
+// keywords and pages are made of; their classes come first, for the rows.
+constexpr char16_t DenseUnits = 0x250;
+
+}
+
+PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
+    : m_class(0x10000, 0), m_space(0x10000 / 64, 0)
+{
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+        const QChar c{char16_t(u)};
+        if (u <= 0x20 || (u >= 0x7f && u < 0xa0) || (!c.isSurrogate() && c.isSpace()))
+            m_space[u >> 6] |= std::uint64_t(1) << (u & 63);
+    }
+    const auto foldUnit = [this](char16_t u) -> char16_t {
+        if ((m_space[u >> 6] >> (u & 63)) & 1)
+            return u' ';
+        return QChar::isSurrogate(u) ? u : char16_t(QChar::toCaseFolded(u));
+    };
+
+    // The units the keywords are made of, Latin first, each a class.
+    std::vector<bool> used(0x10000, false);
+    m_length.assign(keywords.size(), 0);
+    for (qsizetype k = 0; k < keywords.size(); ++k) {
+        if (std::uint32_t(keywords[k].size()) >= RingSize)
+            continue;
+        m_length[k] = std::uint32_t(keywords[k].size());
+        for (const QChar c : keywords[k])
+            used[c.unicode()] = true;
+    }
+    std::vector<std::uint16_t> classOf(0x10000, 0);
+    std::uint16_t classes = 0;
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+        if (u == DenseUnits)
+            m_denseClasses = classes + 1;
+        if (used[u])
+            classOf[u] = ++classes;
+    }
+    if (m_denseClasses == 0)
+        m_denseClasses = classes + 1;
+    for (std::uint32_t u = 0; u < 0x10000; ++u)
+        m_class[u] = classOf[foldUnit(char16_t(u))];
+    m_root.assign(classes + 1, 0);
+
+    // The trie, children unsorted while it grows.
+    std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> children(1);
+    std::vector<std::vector<std::uint32_t>> own(1);
+    const auto childOf = [&children](std::uint32_t state, std::uint16_t cls) -> std::uint32_t {
+        for (const auto &[c, target] : children[state])
+            if (c == cls)
+                return target;
+        return 0;
+    };
+    for (qsizetype k = 0; k < keywords.size(); ++k) {
+        if (m_length[k] == 0)
+            continue;
+        std::uint32_t state = 0;
+        for (const QChar c : keywords[k]) {
+            const std::uint16_t cls = classOf[c.unicode()];
+            std::uint32_t target = childOf(state, cls);
+            if (target == 0) {
+                target = std::uint32_t(children.size());
+                children.emplace_back();
+                own.emplace_back();
+                children[state].emplace_back(cls, target);
+            }
+            state = target;
+        }
+        own[state].push_back(std::uint32_t(k));
+    }
+
+    // Numbered breadth first, so that the shallow states come first.
+    const std::size_t count = children.size();
+    std::vector<std::uint32_t> order; // new number -> trie state
+    std::vector<std::uint32_t> number(count, 0);
+    std::vector<std::uint32_t> depth(count, 0);
+    order.reserve(count);
+    order.push_back(0);
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        auto &edges = children[order[at]];
+        std::sort(edges.begin(), edges.end());
+        for (const auto &[cls, target] : edges) {
+            number[target] = std::uint32_t(order.size());
+            depth[target] = depth[order[at]] + 1;
+            order.push_back(target);
+        }
+    }
+    for (const auto &[cls, target] : children[0])
+        m_root[cls] = number[target];
+
+    // Failure links and outputs in that order: each state's outputs with
+    // those of the longest suffix that is also a state.
+    std::vector<std::uint32_t> fail(count, 0); // by new number
+    std::vector<std::vector<std::uint32_t>> outputs(count);
+    const auto edgeOf = [&](std::uint32_t n, std::uint16_t cls) -> std::uint32_t {
+        if (n == 0)
+            return m_root[cls];
+        const std::uint32_t t = childOf(order[n], cls);
+        return t == 0 ? 0 : number[t];
+    };
+    for (std::uint32_t n = 0; n < count; ++n) {
+        outputs[n] = own[order[n]];
+        if (n != 0) {
+            const auto &inherited = outputs[fail[n]];
+            outputs[n].insert(outputs[n].end(), inherited.begin(), inherited.end());
+        }
+        for (const auto &[cls, target] : children[order[n]]) {
+            const std::uint32_t t = number[target];
+            if (n == 0)
+                continue; // a first character fails to the start
+            std::uint32_t f = fail[n];
+            while (true) {
+                const std::uint32_t to = edgeOf(f, cls);
+                if (to != 0 || f == 0) {
+                    fail[t] = to;
+                    break;
+                }
+                f = fail[f];
+            }
+        }
+    }
+
+    // References as next() gives them: the state and whether it ends a keyword.
+    const auto ref = [&outputs](std::uint32_t n) { return n << 1 | std::uint32_t(!outputs[n].empty()); };
+
+    m_states.resize(count);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        State &state = m_states[n];
+        state.edgeBegin = std::uint32_t(m_edges.size());
+        if (n != 0)
+            for (const auto &[cls, target] : children[order[n]])
+                m_edges.push_back({cls, ref(number[target])});
+        state.edgeCount = std::uint16_t(m_edges.size() - state.edgeBegin);
+        state.fail = fail[n];
+        state.outBegin = std::uint32_t(m_outputs.size());
+        state.outCount = std::uint16_t(outputs[n].size());
+        m_outputs.insert(m_outputs.end(), outputs[n].begin(), outputs[n].end());
+    }
+
+    // Full rows for the shallow states, each from its failure state's row
+    // (shallower, so made before it).
+    while (m_denseStates < count && depth[order[m_denseStates]] <= DenseDepth)
+        ++m_denseStates;
+    m_dense.assign(std::size_t(m_denseStates) * m_denseClasses, 0);
+    for (std::uint32_t n = 0; n < m_denseStates; ++n) {
+        std::uint32_t *row = m_dense.data() + std::size_t(n) * m_denseClasses;
+        const std::uint32_t *failRow = m_dense.data() + std::size_t(fail[n]) * m_denseClasses;
+        for (std::uint16_t cls = 1; cls < m_denseClasses; ++cls) {
+            const std::uint32_t to = edgeOf(n, cls);
+            row[cls] = to != 0 ? ref(to) : (n == 0 ? 0 : failRow[cls]);
+        }
+    }
+    for (std::uint32_t &root : m_root)
+        root = root == 0 ? 0 : ref(root);
+}
