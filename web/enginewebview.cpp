@@ -97,6 +97,10 @@ void EngineWebView::startEngine()
                                  QStringLiteral("\"%1\" could not be added to the dictionary: %2.").arg(word, why),
                                  QMessageBox::Warning);
         };
+    // The phrase lists after the filter lists, so that the first page
+    // waits for no more than those.
+    m_words = new WordJudge(this);
+    connect(m_blocker, &Blocker::ready, m_words, [this] { m_words->start(WordJudge::listsFile()); });
     PageTab *first = m_tabs->append();
     // Only the copy that owns the profile's folder keeps its list of partial
     // downloads there: another copy's start would remove the first's.
@@ -112,10 +116,6 @@ void EngineWebView::startEngine()
             refused->refuse(url, why);
     });
     connect(m_blocker, &Blocker::ready, this, &EngineWebView::loadPending);
-    // The phrase lists after the filter lists, so that the first page
-    // waits for no more than those.
-    m_words = new WordJudge(this);
-    connect(m_blocker, &Blocker::ready, m_words, [this] { m_words->start(WordJudge::listsFile()); });
     if (const QString path = m_waiting.takeSessionPath(); !path.isEmpty())
         keepSession(path);
     loadPending();

@@ -44,6 +44,8 @@ private slots:
     void approvedAndClosedSites();
     void aParentLetsASiteThrough();
     void backToAPageTheLevelNowCloses();
+    void pagesOfAdultWordsClose_data();
+    void pagesOfAdultWordsClose();
     void popUpThatTheListsName();
     void safeSearch_data();
     void safeSearch();
@@ -63,6 +65,8 @@ private:
     EngineWebView *m_web = nullptr;
     QByteArray m_lastRequest;
 };
+
+Q_DECLARE_METATYPE(FamilyLevel)
 
 namespace {
 
@@ -100,6 +104,7 @@ void TestBlocking::initTestCase()
     write(m_sites.filePath("adult-hosts"), "# sites for adults\n0.0.0.0 adult.test\n");
     write(m_sites.filePath("gambling-hosts"), "0.0.0.0 casino.test\n");
     qputenv("ORVEXA_SITE_LISTS", m_sites.path().toUtf8());
+    qputenv("ORVEXA_PHRASE_LISTS", ORVEXA_PHRASE_FIXTURE);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
                 + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, "
@@ -121,6 +126,15 @@ void TestBlocking::initTestCase()
     m_server.setPage("/opener", PageServer::page("Opener", "<button id='ad' onclick=\"window.open('/popunder/1')\" "
                                                            "style='font-size:40px'>ad</button><button id='ok' "
                                                            "onclick=\"window.open('/b')\" style='font-size:40px'>ok</button>"));
+    // Words the test lists weigh 110 together; "medical" takes 50 off.
+    const QByteArray words = "naughty included phrase apple banana ";
+    const QByteArray ticking = "<script>setInterval(() => fetch('/tick'), 100)</script>";
+    m_server.setPage("/words", PageServer::page("Words", "<p>" + words + "</p>" + ticking));
+    m_server.setPage("/medical", PageServer::page("Medical", "<p>" + words + "medical</p>" + ticking));
+    m_server.setPage("/later", PageServer::page("Later", "<p>A quiet page.</p><script>setTimeout(() => "
+                                                         "document.body.insertAdjacentHTML('beforeend', '<p>' + '"
+                                                         + words + "'.repeat(60) + '</p>'), 500)</script>" + ticking));
+    m_server.setPage("/tick", QByteArray());
     m_server.setPage("/popunder/1", PageServer::page("Popunder"));
     m_server.setPage("/b", PageServer::page("B"));
     for (const char *path : {"/search", "/", "/watch"}) {
@@ -318,6 +332,46 @@ void TestBlocking::backToAPageTheLevelNowCloses()
     QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
     QVERIFY2(refused->text().contains("it is on the list of sites for adults."), qPrintable(refused->text()));
     QCOMPARE(m_server.hits("/evil"), hits);
+}
+
+void TestBlocking::pagesOfAdultWordsClose_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FamilyLevel>("level");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("over the limit of children") << "/words" << FamilyLevel::Children << true;
+    QTest::newRow("added by a script later") << "/later" << FamilyLevel::Children << true;
+    QTest::newRow("under the limit of teenagers") << "/words" << FamilyLevel::Teenagers << false;
+    QTest::newRow("balanced by good words") << "/medical" << FamilyLevel::Children << false;
+    QTest::newRow("not judged for adults") << "/words" << FamilyLevel::Adults << false;
+}
+
+void TestBlocking::pagesOfAdultWordsClose()
+{
+    QFETCH(QString, path);
+    QFETCH(FamilyLevel, level);
+    QFETCH(bool, closed);
+    startView();
+    m_web->blocker()->setLevel(level);
+    load(m_server.url("/before"), "Before");
+    m_web->Navigate(m_server.url(path).toString());
+    RefusedPage *refused = m_web->refusedPage();
+    if (!closed) {
+        // Given the time a script's words and a judging would take.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.hits("/tick") > 0, 30000);
+        QTest::qWait(3000);
+        QVERIFY2(!refused->isVisible(), qPrintable(refused->text()));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("This page was closed: its words are those of pages for adults."),
+             qPrintable(refused->text()));
+    // Closed, not covered: its script no longer runs.
+    const int ticks = m_server.hits("/tick");
+    QTest::qWait(1000);
+    QCOMPARE(m_server.hits("/tick"), ticks);
+    UserInput::click(refused->findChild<QPushButton *>("refusedback"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("Before"), 30000);
 }
 
 void TestBlocking::popUpThatTheListsName()
