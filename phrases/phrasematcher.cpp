@@ -9,7 +9,7 @@ namespace {
 
 // States up to this depth get full rows: past it, a scan is inside a
 // keyword's rare tail and follows one edge or fails back.
-constexpr std::uint32_t DenseDepth = 3;
+constexpr std::uint32_t DenseDepth = 5;
 
 // Code units below this are the Latin letters, digits and signs that most
 // keywords and pages are made of; their classes come first, for the rows.
