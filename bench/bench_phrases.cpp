@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -25,6 +26,17 @@ void say(const QString &text)
 {
     std::fputs(qPrintable(text + u'\n'), stdout);
     std::fflush(stdout);
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -117,7 +129,10 @@ int main(int argc, char *argv[])
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ORVEXA_PHRASE_FILE);
     std::vector<double> loads;
     std::shared_ptr<const PhraseLists> lists;
+    const long before = residentKb();
+    long held = 0;
     for (int i = 0; i < 5; ++i) {
+        lists.reset();
         QString why;
         QElapsedTimer timer;
         timer.start();
@@ -127,11 +142,16 @@ int main(int argc, char *argv[])
             say(QStringLiteral("cannot load the phrase lists: %1").arg(why));
             return 1;
         }
+        if (i == 0) {
+            malloc_trim(0); // what the load used for a while and gave back
+            held = residentKb() - before;
+        }
     }
-    say(QStringLiteral("load %1: median %2 ms over 5 loads, %3 phrases")
+    say(QStringLiteral("load %1: median %2 ms over 5 loads, %3 phrases, %4 kB held (VmRSS)")
             .arg(file)
             .arg(percentile(loads, 0.5), 0, 'f', 1)
-            .arg(lists->phraseCount()));
+            .arg(lists->phraseCount())
+            .arg(held));
 
     const QString english100k = ordinaryEnglish(100 * 1024);
     const QString english1m = ordinaryEnglish(1024 * 1024);

@@ -18,8 +18,10 @@ namespace {
 // 20 000 characters, the words of each language's commonest short words
 // (articles, pronouns, conjunctions, prepositions: the words every text of
 // a language is full of, whatever it is about). The language with most
-// wins if it has at least 4 and a quarter more than the next; a tie, or a
-// text too short to have that many, says nothing.
+// wins if it has at least 4 and a quarter more than the next. Where the
+// next is that close, and no third is, the two are a pair that shares most
+// short words (Danish and Norwegian): the words of one and not the other
+// decide between them. A tie, or a text too short to have 4, says nothing.
 
 struct Language
 {
@@ -45,9 +47,9 @@ const std::array<Language, 12> languages = {{
     {"sv", u" och att det som en är på för med av inte den till har jag om ett var men ska kan vi sig"
            u" hon han "},
     {"da", u" og at det som en er på for med af ikke den til har jeg om et var men skal kan vi sig hun han"
-           u" de af "},
+           u" mig dig blev gik efter hvad nu meget "},
     {"no", u" og at det som en er på for med av ikke den til har jeg om et var men skal kan vi seg hun han"
-           u" ikkje eg "},
+           u" meg deg ble gikk etter hva nå mye ikkje eg "},
     {"pl", u" i w z na do nie się to że jest jak co ale po od tak za przez dla jestem są "},
     {"ms", u" dan yang di ini itu untuk dengan dari ke tidak ada akan saya kami mereka adalah dalam pada juga"
            u" atau "},
@@ -66,6 +68,48 @@ bool isHan(char16_t c)
 bool isCyrillic(char16_t c)
 {
     return c >= 0x0400 && c <= 0x04ff;
+}
+
+// Each short word with the languages it is common in, one bit each.
+const std::unordered_map<std::u16string_view, std::uint16_t> &shortWords()
+{
+    static const std::unordered_map<std::u16string_view, std::uint16_t> table = [] {
+        std::unordered_map<std::u16string_view, std::uint16_t> words;
+        for (std::size_t l = 0; l < languages.size(); ++l) {
+            std::u16string_view list = languages[l].words;
+            while (!list.empty()) {
+                const std::size_t space = list.find(u' ');
+                const std::u16string_view word = list.substr(0, space);
+                if (!word.empty())
+                    words[word] |= std::uint16_t(1u << l);
+                list.remove_prefix(space == std::u16string_view::npos ? list.size() : space + 1);
+            }
+        }
+        return words;
+    }();
+    return table;
+}
+
+// found(languages) for each word of the text that is a common short word.
+template <typename Found>
+void forEachWord(QStringView sample, Found &&found)
+{
+    const auto &table = shortWords();
+    const std::u16string_view text(sample.utf16(), sample.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !QChar::isLetter(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && QChar::isLetter(text[i]))
+            ++i;
+        const std::size_t length = i - start;
+        if (length == 0 || length > 6)
+            continue;
+        const auto word = table.find(text.substr(start, length));
+        if (word != table.end())
+            found(word->second);
+    }
 }
 
 } // namespace
@@ -97,39 +141,11 @@ QString guess(QStringView folded)
     if (cyrillic * 2 >= letters)
         return QStringLiteral("ru");
 
-    // Each short word with the languages it is common in, one bit each.
-    static const std::unordered_map<std::u16string_view, std::uint16_t> table = [] {
-        std::unordered_map<std::u16string_view, std::uint16_t> words;
-        for (std::size_t l = 0; l < languages.size(); ++l) {
-            std::u16string_view list = languages[l].words;
-            while (!list.empty()) {
-                const std::size_t space = list.find(u' ');
-                const std::u16string_view word = list.substr(0, space);
-                if (!word.empty())
-                    words[word] |= std::uint16_t(1u << l);
-                list.remove_prefix(space == std::u16string_view::npos ? list.size() : space + 1);
-            }
-        }
-        return words;
-    }();
     std::array<int, languages.size()> counts{};
-    const std::u16string_view text(sample.utf16(), sample.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && !QChar::isLetter(text[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && QChar::isLetter(text[i]))
-            ++i;
-        const std::size_t length = i - start;
-        if (length == 0 || length > 6)
-            continue;
-        const auto found = table.find(text.substr(start, length));
-        if (found == table.end())
-            continue;
+    forEachWord(sample, [&counts](std::uint16_t mask) {
         for (std::size_t l = 0; l < languages.size(); ++l)
-            counts[l] += (found->second >> l) & 1;
-    }
+            counts[l] += (mask >> l) & 1;
+    });
     std::size_t best = 0;
     for (std::size_t l = 1; l < languages.size(); ++l)
         if (counts[l] > counts[best])
@@ -138,9 +154,32 @@ QString guess(QStringView folded)
     for (std::size_t l = 0; l < languages.size(); ++l)
         if (l != best)
             second = std::max(second, counts[l]);
-    if (counts[best] < 4 || counts[best] * 4 < second * 5)
+    if (counts[best] < 4)
         return {};
-    return QString::fromLatin1(languages[best].code);
+    if (counts[best] * 4 >= second * 5)
+        return QString::fromLatin1(languages[best].code);
+    // Two languages that share most of their short words (Danish and
+    // Norwegian) are told apart by the words they do not share.
+    std::size_t runnerUp = best == 0 ? 1 : 0;
+    for (std::size_t l = 0; l < languages.size(); ++l)
+        if (l != best && counts[l] > counts[runnerUp])
+            runnerUp = l;
+    for (std::size_t l = 0; l < languages.size(); ++l)
+        if (l != best && l != runnerUp && counts[l] * 4 >= counts[best] * 3)
+            return {}; // a third as close: no pair to tell apart
+    const std::uint16_t bestBit = std::uint16_t(1u << best);
+    const std::uint16_t runnerBit = std::uint16_t(1u << runnerUp);
+    int own = 0;
+    int theirs = 0;
+    forEachWord(sample, [&](std::uint16_t mask) {
+        own += (mask & bestBit) && !(mask & runnerBit);
+        theirs += (mask & runnerBit) && !(mask & bestBit);
+    });
+    if (own > theirs)
+        return QString::fromLatin1(languages[best].code);
+    if (theirs > own)
+        return QString::fromLatin1(languages[runnerUp].code);
+    return {};
 }
 
 QString declared(QStringView lang)

@@ -79,7 +79,8 @@ bool readFile(const QString &root, const QString &path, const ListFile &file, QL
         if (bytes.endsWith('\r'))
             bytes.chop(1);
         QString text;
-        if (!decodeLine(bytes, file.encodings, &text)) {
+        int encoding = 0;
+        if (!decodeLine(bytes, file.encodings, &text, &encoding)) {
             skipped->append({shown, int(i + 1), QStringLiteral("not written in %1").arg(file.encodings.join(u" or "))});
             continue;
         }
@@ -90,6 +91,8 @@ bool readFile(const QString &root, const QString &path, const ListFile &file, QL
         case LineKind::Blank:
             break;
         case LineKind::Phrase:
+            phrase.encoding = encoding;
+            phrase.where = QStringLiteral("%1:%2").arg(shown).arg(i + 1);
             phrases->append(phrase);
             break;
         case LineKind::Include: {
@@ -113,16 +116,18 @@ bool readFile(const QString &root, const QString &path, const ListFile &file, QL
 
 } // namespace
 
-bool decodeLine(const QByteArray &line, const QStringList &encodings, QString *text)
+bool decodeLine(const QByteArray &line, const QStringList &encodings, QString *text, int *encoding)
 {
-    for (const QString &encoding : encodings) {
+    for (qsizetype e = 0; e < encodings.size(); ++e) {
         QString decoded;
-        if (!iconvDecode(line, encoding, &decoded))
+        if (!iconvDecode(line, encodings[e], &decoded))
             continue;
         if (decoded.startsWith(QChar(0xfeff)))
             decoded.remove(0, 1);
         if (plausible(decoded)) {
             *text = decoded;
+            if (encoding)
+                *encoding = int(e);
             return true;
         }
     }

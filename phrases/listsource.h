@@ -22,6 +22,8 @@ struct Phrase
 {
     QStringList parts; // PhraseFile::normalizedPart()
     int weight = 0;
+    int encoding = 0; // which of the file's encodings its line was read in
+    QString where;    // file:line
 };
 
 // A line left out, where and why.
@@ -53,8 +55,8 @@ LineKind parseLine(QStringView line, Phrase *phrase, QString *include, QString *
 // The line in the first of the encodings that decodes it cleanly: by
 // iconv, with nothing dropped, and into text without control characters or
 // half-width katakana (what a Japanese text in another of its encodings
-// turns into). False when none does.
-bool decodeLine(const QByteArray &line, const QStringList &encodings, QString *text);
+// turns into); encoding, when asked, is its index. False when none does.
+bool decodeLine(const QByteArray &line, const QStringList &encodings, QString *text, int *encoding = nullptr);
 
 // Every phrase of the file, following its includes inside root. A file
 // that cannot be read at all is false with why; lines it cannot take are

@@ -16,17 +16,30 @@ PhraseLists::~PhraseLists() = default;
 
 std::shared_ptr<const PhraseLists> PhraseLists::load(const QString &file, QString *why)
 {
+    QFile in(file);
+    QString reason;
+    std::shared_ptr<const PhraseLists> lists;
+    if (!in.open(QIODevice::ReadOnly)) {
+        reason = in.errorString();
+    } else {
+        const QByteArray data = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            reason = in.errorString();
+        else
+            lists = fromData(data, &reason);
+    }
+    if (!lists && why)
+        *why = QStringLiteral("%1: %2").arg(file, reason);
+    return lists;
+}
+
+std::shared_ptr<const PhraseLists> PhraseLists::fromData(const QByteArray &data, QString *why)
+{
     const auto fail = [&](const QString &reason) {
         if (why)
-            *why = QStringLiteral("%1: %2").arg(file, reason);
+            *why = reason;
         return nullptr;
     };
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return fail(in.errorString());
     PhraseFile::Content content;
     QString reason;
     if (!PhraseFile::read(data, &content, &reason))

@@ -16,6 +16,7 @@
 // (language "*", the general gambling list) count everywhere. A page whose
 // language cannot be told is judged by every list, as the lists alone would.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -31,6 +32,8 @@ class PhraseLists
 public:
     // The compiled data file; null with why when it cannot be read whole.
     static std::shared_ptr<const PhraseLists> load(const QString &file, QString *why);
+    // The same from the file's bytes.
+    static std::shared_ptr<const PhraseLists> fromData(const QByteArray &data, QString *why);
 
     struct Hit
     {

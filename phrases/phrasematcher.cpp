@@ -9,7 +9,7 @@ namespace {
 
 // States up to this depth get full rows: past it, a scan is inside a
 // keyword's rare tail and follows one edge or fails back.
-constexpr std::uint32_t DenseDepth = 3;
+constexpr std::uint32_t DenseDepth = 5;
 
 // Code units below this are the Latin letters, digits and signs that most
 // keywords and pages are made of; their classes come first, for the rows.
@@ -58,7 +58,10 @@ PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
     // The trie, children unsorted while it grows.
     std::vector<std::vector<std::pair<std::uint16_t, std::uint32_t>>> children(1);
     std::vector<std::vector<std::uint32_t>> own(1);
-    const auto childOf = [&children](std::uint32_t state, std::uint16_t cls) -> std::uint32_t {
+    std::vector<std::uint32_t> firstChild(classes + 1, 0); // the start's children, by class
+    const auto childOf = [&children, &firstChild](std::uint32_t state, std::uint16_t cls) -> std::uint32_t {
+        if (state == 0)
+            return firstChild[cls];
         for (const auto &[c, target] : children[state])
             if (c == cls)
                 return target;
@@ -76,6 +79,8 @@ PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
                 children.emplace_back();
                 own.emplace_back();
                 children[state].emplace_back(cls, target);
+                if (state == 0)
+                    firstChild[cls] = target;
             }
             state = target;
         }
@@ -157,11 +162,11 @@ PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
     m_dense.assign(std::size_t(m_denseStates) * m_denseClasses, 0);
     for (std::uint32_t n = 0; n < m_denseStates; ++n) {
         std::uint32_t *row = m_dense.data() + std::size_t(n) * m_denseClasses;
-        const std::uint32_t *failRow = m_dense.data() + std::size_t(fail[n]) * m_denseClasses;
-        for (std::uint16_t cls = 1; cls < m_denseClasses; ++cls) {
-            const std::uint32_t to = edgeOf(n, cls);
-            row[cls] = to != 0 ? ref(to) : (n == 0 ? 0 : failRow[cls]);
-        }
+        if (n != 0)
+            std::copy_n(m_dense.data() + std::size_t(fail[n]) * m_denseClasses, m_denseClasses, row);
+        for (const auto &[cls, target] : children[order[n]])
+            if (cls < m_denseClasses)
+                row[cls] = ref(number[target]);
     }
     for (std::uint32_t &root : m_root)
         root = root == 0 ? 0 : ref(root);

@@ -29,20 +29,24 @@ public:
     template <typename Found>
     void scan(QStringView text, Found &&found) const
     {
+        // The tables in locals: found() may write memory, and the compiler
+        // would read every member again after each call.
+        const std::uint64_t *const spaces = m_space.data();
+        const std::uint16_t *const classes = m_class.data();
         const char16_t *units = text.utf16();
         const qsizetype size = text.size();
-        std::array<std::uint32_t, RingSize> ring; // where each folded unit came from
+        std::array<qsizetype, RingSize> ring; // where each folded unit came from
         std::uint32_t folded = 0;
         bool space = true;
         std::uint32_t state = 0;
         for (qsizetype i = 0; i < size; ++i) {
             const char16_t unit = units[i];
-            const bool isSpace = (m_space[unit >> 6] >> (unit & 63)) & 1;
+            const bool isSpace = (spaces[unit >> 6] >> (unit & 63)) & 1;
             if (isSpace && space)
                 continue;
             space = isSpace;
-            ring[folded++ & (RingSize - 1)] = std::uint32_t(i);
-            const std::uint16_t cls = m_class[unit];
+            ring[folded++ & (RingSize - 1)] = i;
+            const std::uint16_t cls = classes[unit];
             if (cls == 0) {
                 state = 0;
                 continue;
@@ -54,8 +58,7 @@ public:
             const State &s = m_states[state];
             for (std::uint32_t o = 0; o < s.outCount; ++o) {
                 const std::uint32_t keyword = m_outputs[s.outBegin + o];
-                const std::uint32_t start = ring[(folded - m_length[keyword]) & (RingSize - 1)];
-                found(keyword, qsizetype(start), i + 1);
+                found(keyword, ring[(folded - m_length[keyword]) & (RingSize - 1)], i + 1);
             }
         }
     }

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSaveFile>
-#include <QSet>
 
 #include <cstdio>
 
@@ -47,9 +46,13 @@ int main(int argc, char *argv[])
     PhraseFile::Content content;
     content.source = args.size() == 5 ? args[4] : root;
     QHash<QString, int> listIndex;
-    QSet<QString> known; // list and parts, to keep each phrase once
+    // Each phrase once a list: the one read in the file's first encoding
+    // (a page is read as Unicode, and the lists' copies in other encodings
+    // were for pages sent in those), else the first listed.
+    QHash<QString, std::pair<qsizetype, ListSource::Phrase>> known; // list and parts -> entry
     QList<ListSource::Skipped> skipped;
     int duplicates = 0;
+    QStringList weightClashes;
     for (const ListSource::ListFile &file : std::as_const(files)) {
         auto index = listIndex.constFind(file.list);
         if (index == listIndex.constEnd()) {
@@ -64,18 +67,37 @@ int main(int argc, char *argv[])
         int added = 0;
         for (const ListSource::Phrase &phrase : std::as_const(phrases)) {
             const QString key = file.list + u'\t' + phrase.parts.join(u'\t');
-            if (known.contains(key)) {
-                ++duplicates;
+            const auto kept = known.constFind(key);
+            if (kept == known.constEnd()) {
+                known.insert(key, {content.entries.size(), phrase});
+                content.entries.append({*index, phrase.weight, phrase.parts});
+                ++added;
                 continue;
             }
-            known.insert(key);
-            content.entries.append({*index, phrase.weight, phrase.parts});
-            ++added;
+            ++duplicates;
+            const ListSource::Phrase &first = kept->second;
+            if (first.weight == phrase.weight)
+                continue;
+            const bool replace = phrase.encoding < first.encoding;
+            const ListSource::Phrase &taken = replace ? phrase : first;
+            const ListSource::Phrase &dropped = replace ? first : phrase;
+            weightClashes << QStringLiteral("  %1 in %2 with %3 (%4), kept; %5 (%6) left out")
+                                 .arg(u'<' + phrase.parts.join(QStringLiteral(">,<")) + u'>', file.list)
+                                 .arg(taken.weight)
+                                 .arg(taken.where)
+                                 .arg(dropped.weight)
+                                 .arg(dropped.where);
+            if (replace) {
+                content.entries[kept->first].weight = phrase.weight;
+                known[key].second = phrase;
+            }
         }
         say(QStringLiteral("%1 (%2): %3 phrases from %4").arg(file.list, file.language).arg(added).arg(file.path));
     }
     for (const ListSource::Skipped &line : std::as_const(skipped))
         say(QStringLiteral("  left out %1:%2: %3").arg(line.file).arg(line.line).arg(line.why));
+    if (!weightClashes.isEmpty())
+        say(QStringLiteral("Listed twice with two weights:\n") + weightClashes.join(u'\n'));
     say(QStringLiteral("%1 phrases in %2 lists; %3 lines left out; %4 phrases listed twice, kept once")
             .arg(content.entries.size())
             .arg(content.lists.size())

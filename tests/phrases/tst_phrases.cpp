@@ -2,9 +2,11 @@
 // make-phrases reads them, scoring over a small fixture compiled by it
 // (tests/phrases/fixture), the language rule, a damaged file refused, and
 // the real compiled lists on an explicit and a medical page.
+#include "phrases/languageguess.h"
 #include "phrases/listsource.h"
 #include "phrases/phrasefile.h"
 #include "phrases/phraselists.h"
+#include "phrases/textfold.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -20,6 +22,9 @@ private slots:
     void listLines();
     void encodings_data();
     void encodings();
+    void guessedLanguage_data();
+    void guessedLanguage();
+    void declaredLanguage();
     void scoring_data();
     void scoring();
     void damagedFileRefused_data();
@@ -114,6 +119,65 @@ void TestPhrases::encodings()
     QCOMPARE(ListSource::decodeLine(bytes, encodings, &got), !text.isEmpty());
     if (!text.isEmpty())
         QCOMPARE(got, text);
+}
+
+void TestPhrases::guessedLanguage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
+    // One sentence, the same in each language the lists are written in.
+    QTest::newRow("en") << "The children went to the park with their mother, and they played there until it was dark."
+                        << "en";
+    QTest::newRow("de") << "Die Kinder sind mit ihrer Mutter in den Park gegangen und haben dort gespielt, bis es "
+                           "dunkel war."
+                        << "de";
+    QTest::newRow("fr") << "Les enfants sont allés au parc avec leur mère et ils y ont joué jusqu'à ce qu'il fasse nuit."
+                        << "fr";
+    QTest::newRow("es") << "Los niños fueron al parque con su madre y jugaron allí hasta que se hizo de noche." << "es";
+    QTest::newRow("it") << "I bambini sono andati al parco con la loro madre e hanno giocato lì finché non è diventato "
+                           "buio."
+                        << "it";
+    QTest::newRow("pt") << "As crianças foram ao parque com a mãe e brincaram lá até escurecer, mas não foi fácil para ela."
+                        << "pt";
+    QTest::newRow("nl") << "De kinderen zijn met hun moeder naar het park gegaan en hebben daar gespeeld tot het donker "
+                           "was."
+                        << "nl";
+    QTest::newRow("sv") << "Barnen gick till parken med sin mamma och de lekte där tills det blev mörkt, men det var "
+                           "inte kallt."
+                        << "sv";
+    QTest::newRow("da") << "Børnene gik i parken med deres mor, og de legede der, indtil det blev mørkt, men det var ikke "
+                           "koldt."
+                        << "da";
+    QTest::newRow("no") << "Barna gikk i parken med moren sin, og de lekte der til det ble mørkt, men det var ikke kaldt "
+                           "av noe."
+                        << "no";
+    QTest::newRow("pl") << "Dzieci poszły do parku z matką i bawiły się tam, aż zrobiło się ciemno, ale nie było zimno."
+                        << "pl";
+    QTest::newRow("ms") << "Kanak-kanak itu pergi ke taman dengan ibu mereka dan bermain di sana sehingga hari gelap."
+                        << "ms";
+    QTest::newRow("ru") << "Дети пошли в парк со своей матерью и играли там, пока не стемнело." << "ru";
+    QTest::newRow("ja") << "子供たちは母親と一緒に公園に行き、暗くなるまでそこで遊びました。" << "ja";
+    QTest::newRow("zh") << "孩子们和母亲一起去了公园，在那里一直玩到天黑。" << "zh";
+    QTest::newRow("too short") << "Trafficked goods" << "";
+    QTest::newRow("no words") << "12 345 -- !!" << "";
+}
+
+void TestPhrases::guessedLanguage()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, language);
+    QCOMPARE(LanguageGuess::guess(TextFold::folded(text)), language);
+}
+
+void TestPhrases::declaredLanguage()
+{
+    QCOMPARE(LanguageGuess::declared(u"de-AT"), QStringLiteral("de"));
+    QCOMPARE(LanguageGuess::declared(u"EN_us"), QStringLiteral("en"));
+    QCOMPARE(LanguageGuess::declared(u"nb"), QStringLiteral("no"));
+    QCOMPARE(LanguageGuess::declared(u"nn-NO"), QStringLiteral("no"));
+    QCOMPARE(LanguageGuess::declared(u"zh-Hant-TW"), QStringLiteral("zh"));
+    QCOMPARE(LanguageGuess::declared(u"und"), QString());
+    QCOMPARE(LanguageGuess::declared(u""), QString());
 }
 
 void TestPhrases::scoring_data()
