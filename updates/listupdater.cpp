@@ -85,8 +85,10 @@ ListUpdater::~ListUpdater()
         m_reply->abort();
         delete m_reply;
     }
-    if (m_worker)
+    if (m_worker) {
         m_worker->wait();
+        delete m_worker;
+    }
 }
 
 void ListUpdater::checkLater(std::chrono::milliseconds delay)
