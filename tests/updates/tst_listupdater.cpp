@@ -1,8 +1,9 @@
 // Newer lists of sites from a publisher on 127.0.0.1: a newer list taken,
 // written into the data folder and read from there in place of the one
 // installed; "not modified" keeps it quietly; every broken, short, big or
-// missing answer keeps it with one line said; once a day at most, across
-// starts; the administrator's policy turns it off.
+// missing answer, and a copy that cannot be written, keeps it with one
+// line said; once a day at most, across starts; the administrator's policy
+// turns it off.
 #include "updates/listupdater.h"
 
 #include "base/datafolder.h"
@@ -27,6 +28,7 @@ private slots:
     void newerListIsTakenAndUsed();
     void refused_data();
     void refused();
+    void unwritableIsSaid();
     void unreachableIsSaidOnce();
     void policy_data();
     void policy();
@@ -222,6 +224,21 @@ void TestListUpdater::refused()
     m_now = m_now.addSecs(12 * 3600);
     QVERIFY(check(u));
     QCOMPARE(m_server->hits("/adult"), 1);
+}
+
+void TestListUpdater::unwritableIsSaid()
+{
+    // Something that is no file stands where the copy goes.
+    QVERIFY(QDir().mkpath(newer()));
+    m_server->setPage("/adult", hosts(12));
+    ListUpdater *u = updater(m_server->url("/adult"));
+    QSignalSpy changed(u, &ListUpdater::listsChanged);
+    expectOneLine("^The list of sites for adults was not updated from .*: it could not be written \\("
+                  + QRegularExpression::escape(newer()) + ": .+\\); the list in use is kept\\.$");
+    QVERIFY(check(u));
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(QFileInfo(newer()).isDir());
+    QCOMPARE(contents(installed()), hosts(10));
 }
 
 void TestListUpdater::unreachableIsSaidOnce()
