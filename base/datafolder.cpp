@@ -25,6 +25,8 @@ QString DataFolder::personalWords() const { return path("words.txt"); }
 QString DataFolder::filters() const { return path("filters"); }
 QString DataFolder::filterIndex() const { return path("filters/index.bin"); }
 QString DataFolder::allowedSites() const { return path("filters/allowed-sites.txt"); }
+QString DataFolder::newerSiteLists() const { return path("filters/sites"); }
+QString DataFolder::siteListUpdates() const { return path("filters/sites/updates.json"); }
 QString DataFolder::webProfile() const { return path("web"); }
 QString DataFolder::profileLock() const { return path("web/profile.lock"); }
 QString DataFolder::downloadsUnderWay() const { return path("web/downloads-under-way.txt"); }

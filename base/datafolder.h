@@ -27,6 +27,11 @@ public:
     QString filters() const;
     QString filterIndex() const;
     QString allowedSites() const;
+    // Newer copies of the lists of sites by kind, fetched from their
+    // publisher (adult-hosts, gambling-hosts), and what the last check for
+    // them left: its time, and what the publisher said of each copy.
+    QString newerSiteLists() const;
+    QString siteListUpdates() const;
     // The web engine's profile: cookies, site storage, cache.
     QString webProfile() const;
     QString profileLock() const;

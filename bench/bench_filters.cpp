@@ -10,6 +10,7 @@
 //   bench_filters --starts N  only the index read, in N new processes
 #include "filters/blocklists.h"
 #include "filters/filterengine.h"
+#include "filters/hostlist.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -234,6 +235,24 @@ int main(int argc, char **argv)
         }
         std::printf("lists of sites: %d hosts (%d lines left out), parsed and indexed in %.1f ms, %.1f MB held\n",
                     hosts, skipped, sitesMs, (residentKb() - beforeSites) / 1024.0);
+        // What a newer copy costs besides: it is read whole once before it is
+        // taken, by the updater and again by the blocker.
+        QElapsedTimer wholeTimer;
+        qsizetype wholeHosts = 0;
+        double wholeMs = 0;
+        for (const char *name : {"adult-hosts", "gambling-hosts"}) {
+            QFile file(SiteLists + QLatin1Char('/') + QLatin1String(name));
+            file.open(QIODevice::ReadOnly);
+            const QByteArray text = file.readAll();
+            wholeTimer.start();
+            qsizetype count = 0;
+            QString why;
+            HostList::readsWhole(std::string_view(text.constData(), std::size_t(text.size())), &count, &why);
+            wholeMs += wholeTimer.nsecsElapsed() / 1e6;
+            wholeHosts += count;
+        }
+        std::printf("lists of sites read whole (as a newer copy is checked): %lld hosts in %.1f ms\n",
+                    static_cast<long long>(wholeHosts), wholeMs);
         std::vector<QUrl> urls;
         for (const Case &c : cases)
             urls.push_back(QUrl(QString::fromStdString(c.request)));

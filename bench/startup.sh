@@ -9,6 +9,9 @@ scripts/install-deps.sh
 scripts/build.sh >/dev/null
 . scripts/env.sh
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# Benchmarks stay on this machine: newer lists of sites are asked of a port
+# here where nothing answers.
+export ORVEXA_SITE_LIST_SOURCES="${ORVEXA_SITE_LIST_SOURCES:-http://127.0.0.1:9/}"
 b=build
 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$b/bench/bench_startup" "$b/orvexa" "$b/bench/bench_barewindow" "$b/bench/bench_barewindow_text" \

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -85,6 +86,10 @@ QList<BlockLists::Source> BlockLists::sources() const
     QStringList paths = adListPaths(m_folder) << malwareListPath(m_folder);
     if (!m_siteFolder.isEmpty())
         paths << adultSitesPath(m_siteFolder) << gamblingSitesPath(m_siteFolder);
+    // Whether a newer copy was taken or passed over, the index holds what
+    // was read; it is made again when a copy comes, goes or changes.
+    if (!m_siteFolder.isEmpty() && !m_newerSiteFolder.isEmpty())
+        paths << adultSitesPath(m_newerSiteFolder) << gamblingSitesPath(m_newerSiteFolder);
     for (const QString &path : paths) {
         const QFileInfo info(path);
         Source s;
@@ -98,19 +103,44 @@ QList<BlockLists::Source> BlockLists::sources() const
     return out;
 }
 
+void BlockLists::addSiteList(FilterEngine &engine, const QString &path, const QString &newerPath)
+{
+    if (!newerPath.isEmpty() && QFileInfo(newerPath).isFile()) {
+        QFile file(newerPath);
+        QString why;
+        QByteArray text;
+        if (!file.open(QIODevice::ReadOnly) || (text = file.readAll(), file.error() != QFileDevice::NoError))
+            why = file.errorString();
+        else if (HostList::readsWhole(view(text), nullptr, &why)) {
+            m_stats.append(engine.addList(QFileInfo(newerPath).absoluteFilePath(), view(text), ListFormat::Hosts));
+            return;
+        }
+        m_newerSitesRefused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(newerPath), why));
+    }
+    if (QFileInfo(path).isFile())
+        m_stats.append(engine.addListFile(path, ListFormat::Hosts));
+    else
+        m_missingSites.append(QFileInfo(path).absoluteFilePath());
+}
+
 std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QString &indexPath,
-                                             const QString &siteFolder)
+                                             const QString &siteFolder, const QString &newerSiteFolder)
 {
     std::unique_ptr<BlockLists> lists(new BlockLists);
     lists->m_folder = folder;
     lists->m_siteFolder = siteFolder;
+    lists->m_newerSiteFolder = newerSiteFolder;
     const QList<Source> now = lists->sources();
-    // The filter lists come first, then the lists of sites.
-    constexpr qsizetype FilterLists = 3;
-    for (qsizetype i = 0; i < now.size(); ++i)
+    // The filter lists come first, then the lists of sites, then their
+    // newer copies.
+    constexpr qsizetype FilterLists = 3, SiteLists = 2;
+    for (qsizetype i = 0; i < FilterLists; ++i)
         if (now[i].size < 0)
-            (i < FilterLists ? lists->m_missing : lists->m_missingSites).append(now[i].path);
-    if (lists->m_missing.size() + lists->m_missingSites.size() == now.size())
+            lists->m_missing.append(now[i].path);
+    for (qsizetype i = FilterLists; i < now.size() && i < FilterLists + SiteLists; ++i)
+        if (now[i].size < 0 && (now.size() == FilterLists + SiteLists || now[i + SiteLists].size < 0))
+            lists->m_missingSites.append(now[i].path);
+    if (std::all_of(now.cbegin(), now.cend(), [](const Source &s) { return s.size < 0; }))
         return lists; // nothing to filter with, and nothing worth an index
 
     if (!indexPath.isEmpty()) {
@@ -138,11 +168,13 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
     if (QFileInfo(malwareListPath(folder)).isFile())
         lists->m_stats.append(lists->m_malware.addListFile(malwareListPath(folder)));
     if (!siteFolder.isEmpty()) {
-        if (QFileInfo(adultSitesPath(siteFolder)).isFile())
-            lists->m_stats.append(lists->m_adultSites.addListFile(adultSitesPath(siteFolder), ListFormat::Hosts));
-        if (QFileInfo(gamblingSitesPath(siteFolder)).isFile())
-            lists->m_stats.append(
-                lists->m_gamblingSites.addListFile(gamblingSitesPath(siteFolder), ListFormat::Hosts));
+        // Missing is what neither copy gave.
+        lists->m_missingSites.clear();
+        const QString newer = newerSiteFolder;
+        lists->addSiteList(lists->m_adultSites, adultSitesPath(siteFolder),
+                           newer.isEmpty() ? QString() : adultSitesPath(newer));
+        lists->addSiteList(lists->m_gamblingSites, gamblingSitesPath(siteFolder),
+                           newer.isEmpty() ? QString() : gamblingSitesPath(newer));
     }
 
     if (!indexPath.isEmpty()) {

@@ -37,9 +37,12 @@ public:
     // From the index when it was made from these lists as they are now and
     // reads whole; else from the lists, after which the index is written
     // again. An empty indexPath keeps no index; an empty siteFolder reads
-    // no lists of sites by kind.
+    // no lists of sites by kind. newerSiteFolder holds newer copies of the
+    // lists of sites, laid out as siteFolder; a copy there is read in place
+    // of siteFolder's when it reads whole.
     static std::unique_ptr<BlockLists> load(const QString &folder, const QString &indexPath,
-                                            const QString &siteFolder = QString());
+                                            const QString &siteFolder = QString(),
+                                            const QString &newerSiteFolder = QString());
 
     const FilterEngine &ads() const { return m_ads; }
     const FilterEngine &malware() const { return m_malware; }
@@ -58,6 +61,8 @@ public:
     const QStringList &missing() const { return m_missing; }
     // The lists of sites by kind that are not there.
     const QStringList &missingSites() const { return m_missingSites; }
+    // The newer copies of the lists of sites passed over, each with why.
+    const QStringList &newerSitesRefused() const { return m_newerSitesRefused; }
     // Why the index was not used, when it was not; empty when it was.
     const QString &indexProblem() const { return m_indexProblem; }
     // Why the index made from the lists could not be written, so that they
@@ -77,12 +82,13 @@ private:
     QList<Source> sources() const;
     // payloadSum: the payload's checksum when the caller took it already.
     bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);
+    void addSiteList(FilterEngine &engine, const QString &path, const QString &newerPath);
 
-    QString m_folder, m_siteFolder;
+    QString m_folder, m_siteFolder, m_newerSiteFolder;
     FilterEngine m_ads, m_malware, m_adultSites, m_gamblingSites;
     bool m_fromIndex = false;
     QList<ListStats> m_stats;
-    QStringList m_missing, m_missingSites;
+    QStringList m_missing, m_missingSites, m_newerSitesRefused;
     QString m_indexProblem;
     QString m_indexWriteProblem;
 };

@@ -127,4 +127,39 @@ bool hostsOfLine(std::string_view line, std::vector<std::string> &hosts, QString
     return true;
 }
 
+bool readsWhole(std::string_view text, qsizetype *hosts, QString *why)
+{
+    qsizetype count = 0, leftOut = 0;
+    QString firstWhy;
+    std::vector<std::string> found;
+    if (text.find('\0') != std::string_view::npos) {
+        *why = QStringLiteral("it is not text");
+        return false;
+    }
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        const std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        QString lineWhy;
+        if (hostsOfLine(line, found, &lineWhy)) {
+            count += qsizetype(found.size());
+        } else if (++leftOut == 1) {
+            firstWhy = QStringLiteral("\"%1\": %2")
+                           .arg(QString::fromUtf8(line.data(), qsizetype(std::min<std::size_t>(line.size(), 80))).trimmed(),
+                                lineWhy);
+        }
+    }
+    if (hosts)
+        *hosts = count;
+    if (count == 0) {
+        *why = QStringLiteral("it holds no hosts");
+        return false;
+    }
+    if (leftOut * 100 > count) {
+        *why = QStringLiteral("%1 of its lines are no hosts, such as %2").arg(leftOut).arg(firstWhy);
+        return false;
+    }
+    return true;
+}
+
 } // namespace HostList

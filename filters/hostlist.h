@@ -24,6 +24,13 @@ bool hostsOfLine(std::string_view line, std::vector<std::string> &hosts, QString
 // URL's host() has neither).
 QString normalized(const QString &host);
 
+// Whether a list's text reads whole as a list of hosts: it holds hosts and
+// leaves out at most one line in a hundred (the publisher's lists hold a
+// stray line or two; a web page or a list cut into is mostly lines that are
+// no hosts). *hosts gets how many it holds; false, with why, when it does
+// not read whole.
+bool readsWhole(std::string_view text, qsizetype *hosts, QString *why);
+
 // The site a translation proxy shows under a host of its own
 // (www-example-com.translate.goog is www.example.com), as normalized();
 // any other host as it is.

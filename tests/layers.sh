@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The folders are layers and their includes run one way: base/, filters/,
 # spelling/, session/, family/ and phrases/ use nothing of ours; controls/ uses base/;
-# web/ uses base/, controls/, filters/, spelling/, session/, family/ and phrases/; panels/ uses
+# updates/ uses base/, filters/ and family/; web/ uses base/, controls/,
+# filters/, spelling/, session/, family/, phrases/ and updates/; panels/ uses
 # base/ and controls/, editor/ base/, controls/ and spelling/; app/ uses
 # them all. Prints every include that runs the wrong way.
 set -euo pipefail
@@ -10,14 +11,15 @@ allowed() {
   case "$1" in
     base|filters|spelling|session|family|phrases) echo "$1" ;;
     controls) echo "base $1" ;;
-    web) echo "base controls filters spelling session family phrases web" ;;
+    updates) echo "base filters family $1" ;;
+    web) echo "base controls filters spelling session family phrases updates web" ;;
     panels) echo "base controls $1" ;;
     editor) echo "base controls spelling $1" ;;
-    app) echo "base controls filters spelling session family phrases web panels editor app" ;;
+    app) echo "base controls filters spelling session family phrases updates web panels editor app" ;;
   esac
 }
 bad=0
-for folder in base controls filters spelling session family phrases web panels editor app; do
+for folder in base controls filters spelling session family phrases updates web panels editor app; do
   ok=$(allowed "$folder")
   while IFS=: read -r file _ target; do
     layer=${target%%/*}

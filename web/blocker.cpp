@@ -5,6 +5,7 @@
 
 #include "base/datafolder.h"
 #include "base/logging.h"
+#include "updates/listupdater.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -62,9 +63,18 @@ bool filtered(const QUrl &url)
 
 Blocker::Blocker(const QString &listsFolder, const DataFolder &data, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent), m_listsFolder(listsFolder), m_siteFolder(siteListsFolder()),
-      m_index(data.filterIndex()),
+      m_newerSites(data.newerSiteLists()), m_index(data.filterIndex()),
       m_allowed(data.allowedSites())
 {
+    QString why;
+    const QList<ListUpdater::Source> sources = ListUpdater::publisherSources(m_siteFolder, &why);
+    if (!why.isEmpty())
+        qCWarning(lcFilters, "The lists of sites are not updated: %s.", qPrintable(why));
+    if (!data.keepsNothing() && !sources.isEmpty()) {
+        m_updater = new ListUpdater(sources, data, {}, this);
+        m_updater->setObjectName(QStringLiteral("listupdater"));
+        connect(m_updater, &ListUpdater::listsChanged, this, &Blocker::readListsAgain);
+    }
 }
 
 Blocker::~Blocker()
@@ -90,20 +100,42 @@ void Blocker::start(QWebEngineProfile *profile)
     profile->setUrlRequestInterceptor(this);
     if (m_reader || m_lists)
         return;
-    m_reader = QThread::create([this, folder = m_listsFolder, index = m_index, sites = m_siteFolder] {
-        m_read = BlockLists::load(folder, index, sites);
-    });
+    readLists();
+}
+
+void Blocker::readListsAgain()
+{
+    // A reader under way may have read the lists before they changed.
+    if (m_reader)
+        m_readAgain = true;
+    else if (m_lists)
+        readLists();
+}
+
+void Blocker::readLists()
+{
+    m_reader = QThread::create([this, folder = m_listsFolder, index = m_index, sites = m_siteFolder,
+                                newer = m_newerSites] { m_read = BlockLists::load(folder, index, sites, newer); });
     connect(m_reader, &QThread::finished, this, &Blocker::takeLists);
     m_reader->start(QThread::LowPriority);
 }
 
 void Blocker::takeLists()
 {
-    if (m_lists || !m_reader || !m_reader->isFinished())
+    if (!m_reader || !m_reader->isFinished())
         return;
     m_reader->deleteLater();
     m_reader = nullptr;
+    const bool first = !m_lists;
     m_lists = std::move(m_read);
+    for (const QString &refused : m_lists->newerSitesRefused())
+        qCWarning(lcFilters, "A newer list of sites does not read whole and is passed over: %s.", qPrintable(refused));
+    if (std::exchange(m_readAgain, false))
+        readLists();
+    if (!first) {
+        emit listsUpdated();
+        return;
+    }
     const QStringList &missing = m_lists->missing();
     if (!missing.isEmpty()) {
         const QString which = missing.size() == 3 ? QStringLiteral("The filter lists are not installed")
@@ -121,6 +153,8 @@ void Blocker::takeLists()
         qCWarning(lcFilters, "the filter lists cannot be kept as an index, so they are read anew at every start: %s",
                   qPrintable(m_lists->indexWriteProblem()));
     emit ready();
+    if (m_updater)
+        m_updater->checkLater(ListUpdater::StartDelay);
 }
 
 bool Blocker::adsAllowedOn(const QString &host) const

@@ -12,6 +12,7 @@
 
 class BlockLists;
 class DataFolder;
+class ListUpdater;
 class QThread;
 class QWebEngineProfile;
 
@@ -25,7 +26,8 @@ class QWebEngineProfile;
 // the index in the data folder when it is current. Until they are read
 // nothing goes out unfiltered: every request is refused and no pop-up
 // opens. The view holds the pages asked for meanwhile and loads them once
-// ready() comes.
+// ready() comes. A while after, newer lists of sites are asked for once
+// a day (updates/listupdater.h) and taken as they come, without a restart.
 class Blocker : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -75,19 +77,29 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
+public slots:
+    // Reads the lists again off the window's thread and takes them when
+    // read; the lists in use serve until then.
+    void readListsAgain();
+
 signals:
     void ready();
+    // Newer lists were read and are used from now on.
+    void listsUpdated();
     // A page load was stopped, and why.
     void pageRefused(const QUrl &url, Blocker::Refusal why);
 
 private:
+    void readLists();
     void takeLists();
 
-    QString m_listsFolder, m_siteFolder, m_index;
+    QString m_listsFolder, m_siteFolder, m_newerSites, m_index;
     AllowedSites m_allowed;
     FamilyLevel m_level = FamilyLevels::Default;
     SiteFolders m_approved, m_closed;
     QThread *m_reader = nullptr;
     std::unique_ptr<BlockLists> m_read; // handed over by the reader
     std::unique_ptr<BlockLists> m_lists;
+    bool m_readAgain = false;
+    ListUpdater *m_updater = nullptr;
 };

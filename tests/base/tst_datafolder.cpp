@@ -28,6 +28,8 @@ void TestDataFolder::layout()
         {data.filters(), "filters"},
         {data.filterIndex(), "filters/index.bin"},
         {data.allowedSites(), "filters/allowed-sites.txt"},
+        {data.newerSiteLists(), "filters/sites"},
+        {data.siteListUpdates(), "filters/sites/updates.json"},
         {data.webProfile(), "web"},
         {data.profileLock(), "web/profile.lock"},
         {data.downloadsUnderWay(), "web/downloads-under-way.txt"},
@@ -42,7 +44,8 @@ void TestDataFolder::keepsNothingWithoutARoot()
     const DataFolder none;
     QVERIFY(none.keepsNothing());
     for (const QString &path : {none.startPages(), none.addressBook(), none.session(), none.personalWords(),
-                                none.filterIndex(), none.allowedSites(), none.webProfile(), none.downloadsUnderWay()})
+                                none.filterIndex(), none.allowedSites(), none.newerSiteLists(), none.siteListUpdates(),
+                                none.webProfile(), none.downloadsUnderWay()})
         QVERIFY(path.isEmpty());
 }
 

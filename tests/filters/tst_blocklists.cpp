@@ -36,6 +36,8 @@ private slots:
     void siteKinds_data();
     void siteKinds();
     void shippedSiteLists();
+    void newerSiteLists_data();
+    void newerSiteLists();
 
 private:
     void writeLists(const QByteArray &ads);
@@ -383,8 +385,58 @@ void TestBlockLists::shippedSiteLists()
         QVERIFY2(stats.skipped <= 1, qPrintable(stats.name));
     }
     QVERIFY2(hosts > 63000, qPrintable(QString::number(hosts)));
+    // As the publisher writes them, they read whole: its newer copies are
+    // taken by the same measure.
+    for (const QString &name : {"adult-hosts", "gambling-hosts"}) {
+        QFile file(folder + "/" + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QString why;
+        QVERIFY2(HostList::readsWhole(std::string_view(text.constData(), std::size_t(text.size())), nullptr, &why),
+                 qPrintable(name + ": " + why));
+    }
     QCOMPARE(lists->siteKind(QUrl("https://www.007angels.com/")), BlockLists::SiteKind::Adult);
     QCOMPARE(lists->siteKind(QUrl("https://www.biblegateway.com/")), BlockLists::SiteKind::Other);
+}
+
+void TestBlockLists::newerSiteLists_data()
+{
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("reads whole") << QByteArray("0.0.0.0 adult.example\n0.0.0.0 newer.example\n") << true;
+    QTest::newRow("a web page") << QByteArray("<html>\n<body>\n<p>Not found\n</body>\n</html>\n") << false;
+    QTest::newRow("no hosts") << QByteArray("# nothing\n") << false;
+}
+
+void TestBlockLists::newerSiteLists()
+{
+    QFETCH(QByteArray, copy);
+    QFETCH(bool, taken);
+    write(m_dir->filePath("sites/adult-hosts"), "0.0.0.0 adult.example\n");
+    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n");
+    const QString lists = m_dir->filePath("lists"), sites = m_dir->filePath("sites"), newer = m_dir->filePath("newer");
+    const auto kindOf = [](const BlockLists &read, const char *host) {
+        return read.siteKind(QUrl(QString("https://") + host + "/"));
+    };
+    QVERIFY(BlockLists::load(lists, index(), sites, newer)->missingSites().isEmpty());
+
+    // A copy that comes makes the index again, and so does one that goes.
+    write(newer + "/adult-hosts", copy);
+    for (bool fromIndex : {false, true}) {
+        const auto read = BlockLists::load(lists, index(), sites, newer);
+        QCOMPARE(read->fromIndex(), fromIndex);
+        QCOMPARE(kindOf(*read, "newer.example"), taken ? BlockLists::SiteKind::Adult : BlockLists::SiteKind::Other);
+        QCOMPARE(kindOf(*read, "adult.example"), BlockLists::SiteKind::Adult);
+        QCOMPARE(kindOf(*read, "casino.example"), BlockLists::SiteKind::Gambling);
+        QCOMPARE(read->newerSitesRefused().size(), taken || fromIndex ? 0 : 1);
+        if (!taken && !fromIndex)
+            QVERIFY2(read->newerSitesRefused().first().startsWith(newer + "/adult-hosts ("),
+                     qPrintable(read->newerSitesRefused().first()));
+    }
+    QVERIFY(QFile::remove(newer + "/adult-hosts"));
+    const auto without = BlockLists::load(lists, index(), sites, newer);
+    QVERIFY(!without->fromIndex());
+    QCOMPARE(kindOf(*without, "newer.example"), BlockLists::SiteKind::Other);
 }
 
 QTEST_GUILESS_MAIN(TestBlockLists)

@@ -179,7 +179,7 @@ void TestPackage::nameAndFields()
     // Loaded by name at run time.
     for (const char *piece : {"libqt6sql6-sqlite", "libqt6webenginecore6-bin", "fonts-liberation2",
                               "fonts-urw-base35", "fonts-dejavu-core", "sqlite3", "webext-ublock-origin-chromium",
-                              "publicsuffix", "hunspell-en-us"})
+                              "publicsuffix", "hunspell-en-us", "ca-certificates"})
         QVERIFY2(names.contains(piece), piece);
 }
 

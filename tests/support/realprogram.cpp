@@ -16,6 +16,9 @@ RealProgram::RealProgram()
     m_env.insert("XDG_DATA_HOME", m_data.path());
     m_env.insert("XDG_RUNTIME_DIR", m_runtime.path());
     m_env.insert("QT_QPA_PLATFORM", "xcb");
+    // Never the publisher of the lists of sites (tests/CMakeLists.txt).
+    if (m_env.value("ORVEXA_SITE_LIST_SOURCES").isEmpty())
+        m_env.insert("ORVEXA_SITE_LIST_SOURCES", "http://127.0.0.1:9/");
     // The start-up log says when the splash has ended.
     m_env.insert("QT_LOGGING_RULES", "orvexa.startup.debug=true");
     // Qt refuses a runtime folder others may enter.

@@ -61,6 +61,10 @@ QString webEngineModuleFile()
 
 void setUpTestApplication()
 {
+    // Run by hand as by CTest: the lists of sites are never asked of their
+    // publisher, only of a port here where nothing answers.
+    if (qEnvironmentVariableIsEmpty("ORVEXA_SITE_LIST_SOURCES"))
+        qputenv("ORVEXA_SITE_LIST_SOURCES", "http://127.0.0.1:9/");
     setUpApplication();
 }
 

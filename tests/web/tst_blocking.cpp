@@ -52,6 +52,7 @@ private slots:
     void perSiteSwitch();
     void aChoiceThatCannotBeKeptIsSaid();
     void pagesWaitForTheListsWithoutHoldingTheWindow();
+    void newerListsAreTakenWithoutARestart();
 
 private:
     // The view on a data folder of its own, or the one the tests share.
@@ -108,7 +109,7 @@ void TestBlocking::initTestCase()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
                 + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, "
-                  "MAP www.casino.test 127.0.0.1, "
+                  "MAP www.casino.test 127.0.0.1, MAP newcasino.test 127.0.0.1, "
                   "MAP www.google.com 127.0.0.1, MAP www.bing.com 127.0.0.1, MAP duckduckgo.com 127.0.0.1, "
                   "MAP www.youtube.com 127.0.0.1\"");
     setUpTestApplication();
@@ -507,6 +508,35 @@ void TestBlocking::pagesWaitForTheListsWithoutHoldingTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(m_web->blocker()->isReady(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(m_web->engineView()->title(), QStringLiteral("B"), 30000);
     QCOMPARE(m_server.hits("/b"), hits + 1);
+}
+
+void TestBlocking::newerListsAreTakenWithoutARestart()
+{
+    // The publisher's newer list of gambling sites names one more.
+    m_server.setPage("/lists/gambling-hosts", "0.0.0.0 casino.test\n0.0.0.0 newcasino.test\n");
+    m_server.setPage("/lists/pornography-hosts", "0.0.0.0 adult.test\n");
+    const QByteArray sources = qgetenv("ORVEXA_SITE_LIST_SOURCES");
+    qputenv("ORVEXA_SITE_LIST_SOURCES", m_server.url("/lists/").toString().toUtf8());
+    QTemporaryDir data;
+    startView(data.path());
+    qputenv("ORVEXA_SITE_LIST_SOURCES", sources); // as every other test has it
+    load(at("newcasino.test", "/evil"), "Evil");
+    const int hits = m_server.hits("/evil");
+
+    // The check comes a while after the start; here it is asked for now.
+    QObject *updater = m_web->blocker()->findChild<QObject *>("listupdater");
+    QVERIFY(updater);
+    QSignalSpy updated(m_web->blocker(), &Blocker::listsUpdated);
+    QVERIFY(QMetaObject::invokeMethod(updater, "checkIfDue"));
+    QVERIFY(updated.wait(60000));
+    QCOMPARE(m_server.hits("/lists/gambling-hosts"), 1);
+
+    load(m_server.url("/before"), "Before");
+    m_web->Navigate(at("newcasino.test", "/evil").toString());
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("it is on the list of gambling sites."), qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
 }
 
 QTEST_MAIN(TestBlocking)
