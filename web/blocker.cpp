@@ -115,7 +115,9 @@ void Blocker::readListsAgain()
 void Blocker::readLists()
 {
     m_reader = QThread::create([this, folder = m_listsFolder, index = m_index, sites = m_siteFolder,
-                                newer = m_newerSites] { m_read = BlockLists::load(folder, index, sites, newer); });
+                                newer = m_newerSites] {
+        m_read = BlockLists::load(folder, index, sites, newer, BlockLists::shippedIndexPath(sites));
+    });
     connect(m_reader, &QThread::finished, this, &Blocker::takeLists);
     m_reader->start(QThread::LowPriority);
 }
@@ -234,7 +236,7 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
     }
     // A listed site closes its pages, and whatever other pages ask of it,
     // unless a parent let it through.
-    if (const BlockLists::SiteKind kind = FamilyLevels::closesSitesByKind(m_level) && !m_approved.holds(url)
+    if (const BlockLists::SiteKind kind = FamilyLevels::closesSitesByKind(m_level) && !letsThrough(url)
                                               ? m_lists->siteKind(url)
                                               : BlockLists::SiteKind::Other;
         kind != BlockLists::SiteKind::Other) {

@@ -57,12 +57,14 @@ public:
     // What the family's level closes besides; the default until set.
     void setLevel(FamilyLevel level) { m_level = level; }
     FamilyLevel level() const { return m_level; }
-    // The sites that open at the level for young children, and that are let
-    // through at every level whatever the lists say; and the ones closed at
-    // every level.
+    // The sites that open at the level for young children, and the ones
+    // closed at every level.
     void setApprovedSites(const SiteFolders &sites) { m_approved = sites; }
-    const SiteFolders &approvedSites() const { return m_approved; }
     void setClosedSites(const SiteFolders &sites) { m_closed = sites; }
+    // The sites a parent or the administrator approved by name: let through
+    // at every level whatever the lists of sites and a page's words say.
+    void setLetThroughSites(const SiteFolders &sites) { m_letThrough = sites; }
+    bool letsThrough(const QUrl &url) const { return m_letThrough.holds(url); }
 
     bool adsAllowedOn(const QString &host) const;
     // False, with why, when the choice holds for this run only: it could
@@ -96,7 +98,7 @@ private:
     QString m_listsFolder, m_siteFolder, m_newerSites, m_index;
     AllowedSites m_allowed;
     FamilyLevel m_level = FamilyLevels::Default;
-    SiteFolders m_approved, m_closed;
+    SiteFolders m_approved, m_closed, m_letThrough;
     QThread *m_reader = nullptr;
     std::unique_ptr<BlockLists> m_read; // handed over by the reader
     std::unique_ptr<BlockLists> m_lists;

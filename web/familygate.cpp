@@ -48,14 +48,16 @@ void FamilyGate::apply(Blocker *blocker, const DataFolder &data) const
         approved += policy->approvedSites;
         closed += policy->closedSites;
     }
-    blocker->setApprovedSites(approvedSites(approved));
+    const SiteFolders named = sitesOf(approved);
+    blocker->setApprovedSites(approvedSites(named));
+    blocker->setLetThroughSites(named);
     blocker->setClosedSites(sitesOf(closed));
 }
 
-SiteFolders FamilyGate::approvedSites(const QStringList &named)
+SiteFolders FamilyGate::approvedSites(const SiteFolders &named)
 {
     // The shipped pages are the program's and never limited.
-    SiteFolders sites = sitesOf(named);
+    SiteFolders sites = named;
     sites.add(QUrl(Addresses::Home));
     for (const Addresses::Site &site : Addresses::Sites)
         sites.add(QUrl(QString::fromLatin1(site.address)));

@@ -41,7 +41,7 @@ public:
 
     // The sites open to young children: the website directory's, the
     // maker's own, and those named.
-    static SiteFolders approvedSites(const QStringList &named);
+    static SiteFolders approvedSites(const SiteFolders &named);
 
 private:
     std::optional<Policy> readPolicy() const;

@@ -48,13 +48,6 @@ const QString ReadScript = QStringLiteral(
 WordWatch::WordWatch(WebPage *page, const Blocker *blocker, const WordJudge *judge, QObject *parent)
     : QObject(parent), m_page(page), m_blocker(blocker), m_judge(judge)
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("orvexa-word-watch"));
-    script.setSourceCode(growthScript());
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    m_page->scripts().insert(script);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         ++m_load;
@@ -64,9 +57,13 @@ WordWatch::WordWatch(WebPage *page, const Blocker *blocker, const WordJudge *jud
         if (ok)
             read();
     });
-    // A page that loaded before the lists were read is judged once they are.
-    if (m_judge)
+    // Pages are watched from when the lists are read; one that loaded
+    // before is judged then.
+    if (m_judge && m_judge->isReady())
+        watchGrowth();
+    else if (m_judge)
         connect(m_judge, &WordJudge::ready, this, [this] {
+            watchGrowth();
             if (!m_page->isLoading())
                 read();
         });
@@ -87,12 +84,24 @@ WordWatch::WordWatch(WebPage *page, const Blocker *blocker, const WordJudge *jud
     };
 }
 
+void WordWatch::watchGrowth()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("orvexa-word-watch"));
+    script.setSourceCode(growthScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    m_page->scripts().insert(script);
+}
+
 bool WordWatch::judges(const QUrl &url) const
 {
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
         return false;
-    // A site a parent approved is not judged.
-    return m_blocker && FamilyLevels::wordLimit(m_blocker->level()) && !m_blocker->approvedSites().holds(url);
+    // A site a parent approved by name is not judged; the website
+    // directory's are, as any other.
+    return m_blocker && FamilyLevels::wordLimit(m_blocker->level()) && !m_blocker->letsThrough(url);
 }
 
 void WordWatch::read()

@@ -26,6 +26,8 @@ signals:
     void overLimit(const QUrl &url, int score);
 
 private:
+    // Has the page say when its scripts added much text.
+    void watchGrowth();
     void read();
     bool judges(const QUrl &url) const;
 

@@ -344,6 +344,7 @@ void TestBlocking::pagesOfAdultWordsClose_data()
     QTest::newRow("added by a script later") << "/later" << FamilyLevel::Children << true;
     QTest::newRow("under the limit of teenagers") << "/words" << FamilyLevel::Teenagers << false;
     QTest::newRow("balanced by good words") << "/medical" << FamilyLevel::Children << false;
+    QTest::newRow("young children, on an approved site") << "/medical" << FamilyLevel::YoungChildren << true;
     QTest::newRow("not judged for adults") << "/words" << FamilyLevel::Adults << false;
 }
 
@@ -354,6 +355,9 @@ void TestBlocking::pagesOfAdultWordsClose()
     QFETCH(bool, closed);
     startView();
     m_web->blocker()->setLevel(level);
+    SiteFolders approved;
+    QVERIFY(approved.add(m_server.url("/")));
+    m_web->blocker()->setApprovedSites(approved);
     load(m_server.url("/before"), "Before");
     m_web->Navigate(m_server.url(path).toString());
     RefusedPage *refused = m_web->refusedPage();
