@@ -15,7 +15,7 @@ namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
 // Raised whenever the engine's layout in the file changes.
-constexpr std::uint32_t Version = 3;
+constexpr std::uint32_t Version = 4;
 // Tells a file made on a machine of the other byte order.
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.
@@ -51,8 +51,14 @@ std::string_view view(const QByteArray &a)
 
 struct BlockLists::Source {
     QString path;
+    // What the index knows it by: a filter list by its path, a list of
+    // sites by its name alone ("sites/adult-hosts", "newer/adult-hosts").
+    QString key;
     qint64 size = -1;
-    qint64 modified = -1; // ms since the epoch
+    // A filter list's time (ms since the epoch), which its package keeps; a
+    // list of sites' checksum, so that an index made when the program was
+    // built holds wherever it is installed.
+    qint64 stamp = -1;
 };
 
 QString BlockLists::standardFolder()
@@ -83,22 +89,39 @@ QString BlockLists::gamblingSitesPath(const QString &siteFolder)
 QList<BlockLists::Source> BlockLists::sources() const
 {
     QList<Source> out;
-    QStringList paths = adListPaths(m_folder) << malwareListPath(m_folder);
-    if (!m_siteFolder.isEmpty())
-        paths << adultSitesPath(m_siteFolder) << gamblingSitesPath(m_siteFolder);
-    // Whether a newer copy was taken or passed over, the index holds what
-    // was read; it is made again when a copy comes, goes or changes.
-    if (!m_siteFolder.isEmpty() && !m_newerSiteFolder.isEmpty())
-        paths << adultSitesPath(m_newerSiteFolder) << gamblingSitesPath(m_newerSiteFolder);
-    for (const QString &path : paths) {
+    const QStringList filterLists = adListPaths(m_folder) << malwareListPath(m_folder);
+    for (const QString &path : filterLists) {
         const QFileInfo info(path);
         Source s;
-        s.path = info.absoluteFilePath();
+        s.path = s.key = info.absoluteFilePath();
         if (info.isFile() && info.isReadable()) {
             s.size = info.size();
-            s.modified = info.lastModified().toMSecsSinceEpoch();
+            s.stamp = info.lastModified().toMSecsSinceEpoch();
         }
         out.append(s);
+    }
+    const auto addSites = [&out](const QString &folder, const QString &tag) {
+        for (const QString &path : {adultSitesPath(folder), gamblingSitesPath(folder)}) {
+            Source s;
+            s.path = QFileInfo(path).absoluteFilePath();
+            s.key = tag + QFileInfo(path).fileName();
+            QFile file(path);
+            if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                if (file.error() == QFileDevice::NoError) {
+                    s.size = bytes.size();
+                    s.stamp = qint64(binaryio::checksum(view(bytes)));
+                }
+            }
+            out.append(s);
+        }
+    };
+    if (!m_siteFolder.isEmpty()) {
+        addSites(m_siteFolder, QStringLiteral("sites/"));
+        // Whether a newer copy was taken or passed over, the index holds
+        // what was read; it is made again when a copy comes, goes or changes.
+        if (!m_newerSiteFolder.isEmpty())
+            addSites(m_newerSiteFolder, QStringLiteral("newer/"));
     }
     return out;
 }
@@ -123,8 +146,33 @@ void BlockLists::addSiteList(FilterEngine &engine, const QString &path, const QS
         m_missingSites.append(QFileInfo(path).absoluteFilePath());
 }
 
+bool BlockLists::readIndexFile(const QString &path, QString *why)
+{
+    // Read whole into memory of our own, not mapped: a file cut short by
+    // someone else while mapped would fault at the next request.
+    QFile file(path);
+    std::shared_ptr<binaryio::Bytes> bytes;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        *why = QStringLiteral("there is none yet");
+    else if (file.size() > MaxIndexBytes)
+        *why = QStringLiteral("it is too big to be one");
+    else if (!(bytes = binaryio::Bytes::allocate(std::size_t(file.size()))))
+        *why = QStringLiteral("there is no memory for it");
+    else if (const auto sum = readSumming(file, bytes->data(), std::size_t(file.size())); !sum)
+        *why = QStringLiteral("it is damaged");
+    else
+        return readIndex(std::move(bytes), why, &*sum);
+    return false;
+}
+
+QString BlockLists::shippedIndexPath(const QString &siteFolder)
+{
+    return siteFolder.isEmpty() ? QString() : siteFolder + QStringLiteral("/index.bin");
+}
+
 std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QString &indexPath,
-                                             const QString &siteFolder, const QString &newerSiteFolder)
+                                             const QString &siteFolder, const QString &newerSiteFolder,
+                                             const QString &shippedIndexPath)
 {
     std::unique_ptr<BlockLists> lists(new BlockLists);
     lists->m_folder = folder;
@@ -143,24 +191,21 @@ std::unique_ptr<BlockLists> BlockLists::load(const QString &folder, const QStrin
     if (std::all_of(now.cbegin(), now.cend(), [](const Source &s) { return s.size < 0; }))
         return lists; // nothing to filter with, and nothing worth an index
 
-    if (!indexPath.isEmpty()) {
-        // Read whole into memory of our own, not mapped: a file cut short
-        // by someone else while mapped would fault at the next request.
-        QFile file(indexPath);
-        QString why;
-        std::shared_ptr<binaryio::Bytes> bytes;
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            why = QStringLiteral("there is none yet");
-        else if (file.size() > MaxIndexBytes)
-            why = QStringLiteral("it is too big to be one");
-        else if (!(bytes = binaryio::Bytes::allocate(std::size_t(file.size()))))
-            why = QStringLiteral("there is no memory for it");
-        else if (const auto sum = readSumming(file, bytes->data(), std::size_t(file.size())); !sum)
-            why = QStringLiteral("it is damaged");
-        else if (lists->readIndex(std::move(bytes), &why, &*sum))
-            return lists;
-        lists->m_indexProblem = why;
+    QString why;
+    if (!indexPath.isEmpty() && lists->readIndexFile(indexPath, &why))
+        return lists;
+    // Else the index made when the program was built, while the lists are
+    // those it was made from.
+    QString shippedWhy;
+    if (!shippedIndexPath.isEmpty() && lists->readIndexFile(shippedIndexPath, &shippedWhy)) {
+        // The user's own, out of date, would only be read in vain at every
+        // start.
+        if (!indexPath.isEmpty())
+            QFile::remove(indexPath);
+        return lists;
     }
+    if (!indexPath.isEmpty())
+        lists->m_indexProblem = why;
 
     for (const QString &path : adListPaths(folder))
         if (QFileInfo(path).isFile())
@@ -195,9 +240,9 @@ QByteArray BlockLists::writeIndex() const
     const QList<Source> now = sources();
     w.value(std::uint64_t(now.size()));
     for (const Source &s : now) {
-        w.text(view(s.path.toUtf8()));
+        w.text(view(s.key.toUtf8()));
         w.value(s.size);
-        w.value(s.modified);
+        w.value(s.stamp);
     }
     m_ads.write(w);
     m_malware.write(w);
@@ -264,8 +309,8 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
         const std::string_view path = in.text();
         const auto size = in.value<qint64>();
         const auto modified = in.value<qint64>();
-        same = in.ok() && QString::fromUtf8(path.data(), qsizetype(path.size())) == now[qsizetype(i)].path
-               && size == now[qsizetype(i)].size && modified == now[qsizetype(i)].modified;
+        same = in.ok() && QString::fromUtf8(path.data(), qsizetype(path.size())) == now[qsizetype(i)].key
+               && size == now[qsizetype(i)].size && modified == now[qsizetype(i)].stamp;
     }
     if (!same) {
         *why = QStringLiteral("the lists changed since it was made");

@@ -39,10 +39,16 @@ public:
     // again. An empty indexPath keeps no index; an empty siteFolder reads
     // no lists of sites by kind. newerSiteFolder holds newer copies of the
     // lists of sites, laid out as siteFolder; a copy there is read in place
-    // of siteFolder's when it reads whole.
+    // of siteFolder's when it reads whole. shippedIndexPath names the index
+    // made when the program was built, read when the user's own does not fit
+    // the lists (it is then removed) and it does.
     static std::unique_ptr<BlockLists> load(const QString &folder, const QString &indexPath,
                                             const QString &siteFolder = QString(),
-                                            const QString &newerSiteFolder = QString());
+                                            const QString &newerSiteFolder = QString(),
+                                            const QString &shippedIndexPath = QString());
+    // Where the program keeps the index made when it was built: beside the
+    // lists of sites it was made from.
+    static QString shippedIndexPath(const QString &siteFolder);
 
     const FilterEngine &ads() const { return m_ads; }
     const FilterEngine &malware() const { return m_malware; }
@@ -79,6 +85,7 @@ public:
 
 private:
     struct Source;
+    bool readIndexFile(const QString &path, QString *why);
     QList<Source> sources() const;
     // payloadSum: the payload's checksum when the caller took it already.
     bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);

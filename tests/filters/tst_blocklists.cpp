@@ -38,6 +38,7 @@ private slots:
     void shippedSiteLists();
     void newerSiteLists_data();
     void newerSiteLists();
+    void indexMadeWithTheProgram();
 
 private:
     void writeLists(const QByteArray &ads);
@@ -437,6 +438,40 @@ void TestBlockLists::newerSiteLists()
     const auto without = BlockLists::load(lists, index(), sites, newer);
     QVERIFY(!without->fromIndex());
     QCOMPARE(kindOf(*without, "newer.example"), BlockLists::SiteKind::Other);
+}
+
+void TestBlockLists::indexMadeWithTheProgram()
+{
+    // Made when the program is built, from lists of sites in the build; the
+    // program is installed elsewhere, its lists copied there at another time.
+    const QString lists = m_dir->filePath("lists"), built = m_dir->filePath("build/sites"),
+                  installed = m_dir->filePath("usr/sites");
+    for (const QString &folder : {built, installed}) {
+        write(folder + "/adult-hosts", "0.0.0.0 adult.example\n");
+        write(folder + "/gambling-hosts", "0.0.0.0 casino.example\n");
+    }
+    const QString shipped = BlockLists::shippedIndexPath(installed);
+    QVERIFY(!BlockLists::load(lists, shipped, built)->fromIndex());
+
+    // A new user's first start reads it, and makes no index of its own.
+    const auto first = BlockLists::load(lists, index(), installed, QString(), shipped);
+    QVERIFY2(first->fromIndex(), qPrintable(first->indexProblem()));
+    QCOMPARE(first->siteKind(QUrl("https://adult.example/")), BlockLists::SiteKind::Adult);
+    QCOMPARE(decisions(*first), Expected);
+    QVERIFY(!QFile::exists(index()));
+
+    // Lists other than those it was made from are parsed, and the user's
+    // own index is made and taken from then on.
+    write(installed + "/gambling-hosts", "0.0.0.0 casino.example\n0.0.0.0 bet.example\n");
+    const auto changed = BlockLists::load(lists, index(), installed, QString(), shipped);
+    QVERIFY(!changed->fromIndex());
+    QCOMPARE(changed->siteKind(QUrl("https://bet.example/")), BlockLists::SiteKind::Gambling);
+    QVERIFY(BlockLists::load(lists, index(), installed, QString(), shipped)->fromIndex());
+
+    // Once the program's index fits again, the user's, out of date, goes.
+    write(installed + "/gambling-hosts", "0.0.0.0 casino.example\n");
+    QVERIFY(BlockLists::load(lists, index(), installed, QString(), shipped)->fromIndex());
+    QVERIFY(!QFile::exists(index()));
 }
 
 QTEST_GUILESS_MAIN(TestBlockLists)

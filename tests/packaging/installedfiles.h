@@ -22,6 +22,7 @@ inline QStringList expectedInstalledFiles()
         "libexec/orvexa/sites/README.md",
         "libexec/orvexa/sites/adult-hosts",
         "libexec/orvexa/sites/gambling-hosts",
+        "libexec/orvexa/sites/index.bin",
         "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml",
         "share/doc/orvexa/copyright",
