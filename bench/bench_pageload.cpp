@@ -3,11 +3,13 @@
 // server on 127.0.0.1, with the blocker's lists and without them, in turns:
 // the median time from Navigate to the page's load event. With the lists,
 // the generic hiding rules are measured too, as a style sheet on the page.
+// A page of 80 kB of text is loaded with its words judged and without.
 #include "filters/blocklists.h"
 #include "support/pageserver.h"
 #include "support/testsupport.h"
 #include "web/blocker.h"
 #include "web/enginewebview.h"
+#include "web/wordjudge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,14 +99,27 @@ int main(int argc, char **argv)
     }
 
     const QString lists = BlockLists::standardFolder();
+    // A page of text as long as a long article, with pictures, for the
+    // words judged.
+    QByteArray article;
+    for (int i = 0; i < 1000; ++i)
+        article += "<p>The morning service began with a hymn, and the children read a psalm aloud.</p>";
+    for (int i = 0; i < 50; ++i)
+        article += "<img src='/img/" + QByteArray::number(i) + ".png'>";
+    server.setPage("/article", PageServer::page("Article", article));
     struct Setup {
         const char *name;
         QString folder;
         std::vector<double> times;
         bool generic = false;
-    } setups[] = {{"without filtering", QStringLiteral("/nonexistent"), {}, false},
-                  {"with the lists", lists, {}, false},
-                  {"with the lists and generic hiding", lists, {}, true}};
+        QString page = QStringLiteral("/many");
+        QString phrases = QStringLiteral("/nonexistent");
+    } setups[] = {{"of 200 requests without filtering", QStringLiteral("/nonexistent"), {}, false},
+                  {"of 200 requests with the lists", lists, {}, false},
+                  {"of 200 requests with the lists and generic hiding", lists, {}, true},
+                  {"of 80 kB of text, words not judged", lists, {}, false, QStringLiteral("/article")},
+                  {"of 80 kB of text, words judged", lists, {}, false, QStringLiteral("/article"),
+                   WordJudge::listsFile()}};
     // The generic hiding rules as one style sheet, set on every page and
     // frame as the browser sets a site's own rules.
     const auto read = BlockLists::load(lists, QString());
@@ -126,6 +141,7 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<EngineWebView>> views;
     for (Setup &s : setups) {
         qputenv("ORVEXA_FILTER_LISTS", s.folder.toUtf8());
+        qputenv("ORVEXA_PHRASE_LISTS", s.phrases.toUtf8());
         auto web = std::make_unique<EngineWebView>();
         web->resize(1024, 768);
         web->show();
@@ -135,17 +151,19 @@ int main(int argc, char **argv)
             QSignalSpy(web->blocker(), &Blocker::ready).wait(120000);
         if (s.generic)
             web->engineView()->page()->scripts().insert(genericScript);
-        loadOnce(*web, server.url("/many")); // warm-up: the engine's caches
+        loadOnce(*web, server.url(s.page)); // warm-up: the engine's caches
         views.push_back(std::move(web));
     }
     for (int i = 0; i < Runs; ++i)
         for (std::size_t k = 0; k < views.size(); ++k)
-            setups[k].times.push_back(loadOnce(*views[k], server.url("/many")));
+            setups[k].times.push_back(loadOnce(*views[k], server.url(setups[k].page)));
     for (const Setup &s : setups)
-        std::printf("page of 200 requests %s: median %.1f ms over %d loads\n", s.name, median(s.times), Runs);
+        std::printf("page %s: median %.1f ms over %d loads\n", s.name, median(s.times), Runs);
     std::printf("with the lists / without: %.2f (goal: at most 1.00)\n",
                 median(setups[1].times) / median(setups[0].times));
     std::printf("with generic hiding / with the lists: %.2f (taken only at most 1.05)\n",
                 median(setups[2].times) / median(setups[1].times));
+    std::printf("words judged / not judged: %.2f (goal: at most 1.05)\n",
+                median(setups[4].times) / median(setups[3].times));
     return 0;
 }

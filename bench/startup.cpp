@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -109,6 +110,22 @@ double pageShownMs(const QString &program, const QProcessEnvironment &env, PageS
     }
     stop(process);
     return ms;
+}
+
+// The browser's data folder as the run command prepares it, with this page
+// to start on.
+void prepareHome(const QString &home, const QString &pageUrl)
+{
+    QProcessEnvironment prepareEnv = QProcessEnvironment::systemEnvironment();
+    prepareEnv.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    QProcess prepare;
+    prepare.setProcessEnvironment(prepareEnv);
+    prepare.start(QStringLiteral(ORVEXA_SOURCE_DIR "/tools/prepare-data.sh"), {});
+    prepare.waitForFinished();
+    QFile urls(home + QStringLiteral("/orvexa/urls.txt"));
+    urls.open(QIODevice::WriteOnly);
+    urls.write(pageUrl.toLatin1() + "\r\n");
+    urls.close();
 }
 
 struct FirstPaint
@@ -246,17 +263,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     PageServer server;
     const QString pageUrl = server.pageUrl();
-    // The browser's data folder as the run command prepares it, with this page to start on.
-    QProcessEnvironment prepareEnv = QProcessEnvironment::systemEnvironment();
-    prepareEnv.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    QProcess prepare;
-    prepare.setProcessEnvironment(prepareEnv);
-    prepare.start(QStringLiteral(ORVEXA_SOURCE_DIR "/tools/prepare-data.sh"), {});
-    prepare.waitForFinished();
-    QFile urls(home.filePath("orvexa/urls.txt"));
-    urls.open(QIODevice::WriteOnly);
-    urls.write(pageUrl.toLatin1() + "\r\n");
-    urls.close();
+    prepareHome(home.path(), pageUrl);
     const QProcessEnvironment env = environment(home.path());
     sessionFile = home.filePath("orvexa/session.dat");
 
@@ -288,10 +295,19 @@ int main(int argc, char *argv[])
     std::printf("  browser / floor: %.2f   browser / text floor: %.2f   (library load: %.1f ms)\n",
                 browserMs / floor, browserMs / medians.value("bare window drawing the splash's text"),
                 medians.value("bare window + web engine libraries linked") - floor);
-    QList<double> pageTimes;
-    for (int i = 0; i < runs; ++i)
+    // In turns: a later start, with the data folder the earlier starts made,
+    // and a new user's first start, with a new one.
+    QList<double> pageTimes, firstPageTimes;
+    for (int i = 0; i < runs; ++i) {
         pageTimes << pageShownMs(browser, env, server);
-    std::printf("Start page shown, median of %d starts (ms): %.1f\n", runs, median(pageTimes));
+        QTemporaryDir fresh;
+        prepareHome(fresh.path(), pageUrl);
+        const QString kept = std::exchange(sessionFile, fresh.filePath("orvexa/session.dat"));
+        firstPageTimes << pageShownMs(browser, environment(fresh.path()), server);
+        sessionFile = kept;
+    }
+    std::printf("Start page shown, median of %d starts (ms): %.1f; on a new data folder: %.1f (%+.1f)\n", runs,
+                median(pageTimes), median(firstPageTimes), median(firstPageTimes) - median(pageTimes));
 
     // At rest, in turns with the minimal browser on the same page: each
     // run starts the program, closes the welcome box and waits until the
