@@ -120,7 +120,11 @@ QList<BlockLists::Source> BlockLists::sources() const
         addSites(m_siteFolder, QStringLiteral("sites/"));
         // Whether a newer copy was taken or passed over, the index holds
         // what was read; it is made again when a copy comes, goes or changes.
-        if (!m_newerSiteFolder.isEmpty())
+        // Without any, the index is the one made without them, as when the
+        // program was built.
+        if (!m_newerSiteFolder.isEmpty()
+            && (QFileInfo::exists(adultSitesPath(m_newerSiteFolder))
+                || QFileInfo::exists(gamblingSitesPath(m_newerSiteFolder))))
             addSites(m_newerSiteFolder, QStringLiteral("newer/"));
     }
     return out;

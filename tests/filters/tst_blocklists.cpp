@@ -453,8 +453,9 @@ void TestBlockLists::indexMadeWithTheProgram()
     const QString shipped = BlockLists::shippedIndexPath(installed);
     QVERIFY(!BlockLists::load(lists, shipped, built)->fromIndex());
 
-    // A new user's first start reads it, and makes no index of its own.
-    const auto first = BlockLists::load(lists, index(), installed, QString(), shipped);
+    // A new user's first start reads it, and makes no index of its own; the
+    // folder for newer copies of the lists of sites holds none yet.
+    const auto first = BlockLists::load(lists, index(), installed, m_dir->filePath("data/filters/sites"), shipped);
     QVERIFY2(first->fromIndex(), qPrintable(first->indexProblem()));
     QCOMPARE(first->siteKind(QUrl("https://adult.example/")), BlockLists::SiteKind::Adult);
     QCOMPARE(decisions(*first), Expected);
