@@ -41,6 +41,8 @@ private slots:
     void harmfulSite();
     void sitesByKindAreClosed_data();
     void sitesByKindAreClosed();
+    void everyWayToAListedSite_data();
+    void everyWayToAListedSite();
     void approvedAndClosedSites();
     void aParentLetsASiteThrough();
     void backToAPageTheLevelNowCloses();
@@ -109,7 +111,7 @@ void TestBlocking::initTestCase()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
                 + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, "
-                  "MAP www.casino.test 127.0.0.1, MAP newcasino.test 127.0.0.1, "
+                  "MAP www.casino.test 127.0.0.1, MAP newcasino.test 127.0.0.1, MAP www-adult-test.translate.goog 127.0.0.1, "
                   "MAP www.google.com 127.0.0.1, MAP www.bing.com 127.0.0.1, MAP duckduckgo.com 127.0.0.1, "
                   "MAP www.youtube.com 127.0.0.1\"");
     setUpTestApplication();
@@ -136,6 +138,9 @@ void TestBlocking::initTestCase()
                                                          "document.body.insertAdjacentHTML('beforeend', '<p>' + '"
                                                          + words + "'.repeat(60) + '</p>'), 500)</script>" + ticking));
     m_server.setPage("/tick", QByteArray());
+    m_server.setHandler("/to-adult", [this](const QByteArray &) {
+        return PageServer::response("302 Found", "Location: " + at("adult.test", "/evil").toEncoded() + "\r\n", "");
+    });
     m_server.setPage("/popunder/1", PageServer::page("Popunder"));
     m_server.setPage("/b", PageServer::page("B"));
     for (const char *path : {"/search", "/", "/watch"}) {
@@ -252,6 +257,28 @@ void TestBlocking::sitesByKindAreClosed()
     // What another page asks of a listed site fails as an advert does.
     load(m_server.url("/picture"), "Picture");
     QCOMPARE(m_server.hits("/pic.png"), pictures);
+}
+
+void TestBlocking::everyWayToAListedSite_data()
+{
+    QTest::addColumn<QString>("address");
+    const QString port = QString::number(m_server.url("/").port());
+    QTest::newRow("a redirect") << m_server.url("/to-adult").toString();
+    QTest::newRow("its source") << "view-source:http://adult.test:" + port + "/evil";
+    QTest::newRow("a translation proxy") << "http://www-adult-test.translate.goog:" + port + "/evil";
+}
+
+void TestBlocking::everyWayToAListedSite()
+{
+    QFETCH(QString, address);
+    startView();
+    load(m_server.url("/before"), "Before");
+    const int hits = m_server.hits("/evil");
+    m_web->Navigate(address);
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("it is on the list of sites for adults."), qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
 }
 
 void TestBlocking::approvedAndClosedSites()
