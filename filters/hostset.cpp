@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 
-// MurmurHash64A. With 64-bit hashes of good quality, the chance that a host
-// not listed shares its hash with one of n listed hosts is about n / 2^64
-// per name looked up: with 64 k hosts, under one in 10^14, negligible. (The
-// filter engine's keys, made for speed, are not enough here: as a shift and
-// an add per character, "az.example" and "c8.example" get the same key.)
-// The index file holds the hashes: changing this needs a new index version.
+// MurmurHash64A, over words in this machine's byte order as the index is.
+// With 64-bit hashes of good quality, the chance that a host not listed
+// shares its hash with one of n listed hosts is about n / 2^64 per name
+// looked up: with 64 k hosts and an address's few parent domains in two
+// sets, about one address in 10^13, negligible. (The filter engine's host
+// keys, made for speed, are not enough here: as a shift and an add per
+// character, "za.example" and "8c.example" get the same key.) The index
+// file holds the hashes: changing this needs a new index version.
 std::uint64_t HostSet::hashOf(std::string_view host)
 {
     constexpr std::uint64_t m = 0xc6a4a7935bd1e995ull;
