@@ -2,9 +2,9 @@
 // EasyPrivacy and the malicious URL list takes, how much memory the engine
 // holds, and the time per request over bench/filters-corpus.txt (made by
 // bench/make-filters-corpus.py), as median and 99th percentile; the same for
-// the shipped lists of sites by kind and a host's look-up in them; then the
-// index file of them all read back in new processes, each as at a real
-// start.
+// the shipped lists of sites by kind, the bytes their host sets take and a
+// host's look-up in them; then the index file of them all, its size, read
+// back in new processes, each as at a real start.
 //
 //   bench_filters             everything
 //   bench_filters --starts N  only the index read, in N new processes
@@ -235,6 +235,8 @@ int main(int argc, char **argv)
         }
         std::printf("lists of sites: %d hosts (%d lines left out), parsed and indexed in %.1f ms, %.1f MB held\n",
                     hosts, skipped, sitesMs, (residentKb() - beforeSites) / 1024.0);
+        std::printf("host sets: %zu + %zu hosts, %zu bytes\n", sites->adultSites().size(),
+                    sites->gamblingSites().size(), sites->adultSites().byteSize() + sites->gamblingSites().byteSize());
         // What a newer copy costs besides: it is read whole once before it is
         // taken, by the updater and again by the blocker.
         QElapsedTimer wholeTimer;
@@ -280,8 +282,8 @@ int main(int argc, char **argv)
     const QString index = dir.filePath(QStringLiteral("index.bin"));
     timer.restart();
     BlockLists::load(BlockLists::standardFolder(), index, SiteLists);
-    std::printf("lists parsed and index written: %.1f ms, index %.1f MB\n", timer.nsecsElapsed() / 1e6,
-                QFileInfo(index).size() / 1048576.0);
+    std::printf("lists parsed and index written: %.1f ms, index %lld bytes (%.1f MB)\n", timer.nsecsElapsed() / 1e6,
+                static_cast<long long>(QFileInfo(index).size()), QFileInfo(index).size() / 1048576.0);
     {
         QFile warm(index); // timed from the page cache, as at a normal start
         warm.open(QIODevice::ReadOnly);

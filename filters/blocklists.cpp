@@ -14,8 +14,8 @@
 namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
-// Raised whenever the engine's layout in the file changes.
-constexpr std::uint32_t Version = 4;
+// Raised whenever the engines' or the host sets' layout in the file changes.
+constexpr std::uint32_t Version = 5;
 // Tells a file made on a machine of the other byte order.
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.
@@ -130,7 +130,7 @@ QList<BlockLists::Source> BlockLists::sources() const
     return out;
 }
 
-void BlockLists::addSiteList(FilterEngine &engine, const QString &path, const QString &newerPath)
+void BlockLists::addSiteList(HostSet &set, const QString &path, const QString &newerPath)
 {
     if (!newerPath.isEmpty() && QFileInfo(newerPath).isFile()) {
         QFile file(newerPath);
@@ -139,13 +139,13 @@ void BlockLists::addSiteList(FilterEngine &engine, const QString &path, const QS
         if (!file.open(QIODevice::ReadOnly) || (text = file.readAll(), file.error() != QFileDevice::NoError))
             why = file.errorString();
         else if (HostList::readsWhole(view(text), nullptr, &why)) {
-            m_stats.append(engine.addList(QFileInfo(newerPath).absoluteFilePath(), view(text), ListFormat::Hosts));
+            m_stats.append(set.addList(QFileInfo(newerPath).absoluteFilePath(), view(text)));
             return;
         }
         m_newerSitesRefused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(newerPath), why));
     }
     if (QFileInfo(path).isFile())
-        m_stats.append(engine.addListFile(path, ListFormat::Hosts));
+        m_stats.append(set.addListFile(path));
     else
         m_missingSites.append(QFileInfo(path).absoluteFilePath());
 }
@@ -325,8 +325,10 @@ bool BlockLists::readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString
         *why = QStringLiteral("it is damaged");
         // All emptied: a read that fails leaves its engine empty.
         binaryio::Reader none{std::string_view()};
-        for (FilterEngine *engine : {&m_ads, &m_malware, &m_adultSites, &m_gamblingSites})
+        for (FilterEngine *engine : {&m_ads, &m_malware})
             engine->read(none);
+        m_adultSites.clear();
+        m_gamblingSites.clear();
         return false;
     }
     m_fromIndex = true;
@@ -339,11 +341,11 @@ BlockLists::SiteKind BlockLists::siteKind(const QUrl &url) const
     if (host.isEmpty())
         return SiteKind::Other;
     // The host alone: its lists name hosts, whatever the address holds.
-    const QByteArray request = "http://" + host.toLatin1() + "/";
-    const std::string_view view(request.constData(), std::size_t(request.size()));
-    if (m_adultSites.match(std::string_view(), view, RequestType::Document).blocked)
+    const QByteArray ascii = host.toLatin1();
+    const std::string_view name(ascii.constData(), std::size_t(ascii.size()));
+    if (m_adultSites.contains(name))
         return SiteKind::Adult;
-    if (m_gamblingSites.match(std::string_view(), view, RequestType::Document).blocked)
+    if (m_gamblingSites.contains(name))
         return SiteKind::Gambling;
     return SiteKind::Other;
 }

@@ -3,11 +3,12 @@
 // The blocker's lists, ready to match: the ad and tracker lists in one
 // engine, the malware list in another, so that a site the user allows ads
 // on still has its harmful hosts blocked, and the lists of sites by kind
-// (for adults, gambling) in one engine each, for the family's level. Read from the lists' text the
+// (for adults, gambling) in a host set each, for the family's level. Read from the lists' text the
 // first time, and from then on from an index file that says which lists,
 // of which size and time, it was made from.
 
 #include "filters/filterengine.h"
+#include "filters/hostset.h"
 
 #include <QList>
 #include <QUrl>
@@ -58,6 +59,8 @@ public:
     // subdomains included; a port, a user name, a trailing dot, capitals
     // and an international name's Unicode form make no difference.
     SiteKind siteKind(const QUrl &url) const;
+    const HostSet &adultSites() const { return m_adultSites; }
+    const HostSet &gamblingSites() const { return m_gamblingSites; }
 
     // How it was read: from the index, or from the lists with what each
     // took and left out.
@@ -89,10 +92,11 @@ private:
     QList<Source> sources() const;
     // payloadSum: the payload's checksum when the caller took it already.
     bool readIndex(std::shared_ptr<const binaryio::Bytes> bytes, QString *why, const std::uint64_t *payloadSum);
-    void addSiteList(FilterEngine &engine, const QString &path, const QString &newerPath);
+    void addSiteList(HostSet &set, const QString &path, const QString &newerPath);
 
     QString m_folder, m_siteFolder, m_newerSiteFolder;
-    FilterEngine m_ads, m_malware, m_adultSites, m_gamblingSites;
+    FilterEngine m_ads, m_malware;
+    HostSet m_adultSites, m_gamblingSites;
     bool m_fromIndex = false;
     QList<ListStats> m_stats;
     QStringList m_missing, m_missingSites, m_newerSitesRefused;

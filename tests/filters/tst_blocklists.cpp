@@ -6,6 +6,7 @@
 #include "filters/binaryio.h"
 #include "filters/blocklists.h"
 #include "filters/hostlist.h"
+#include "filters/hostset.h"
 #include "filters/safesearch.h"
 
 #include <QCryptographicHash>
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 class TestBlockLists : public QObject
 {
@@ -35,6 +38,8 @@ private slots:
     void hostLines();
     void siteKinds_data();
     void siteKinds();
+    void hostSetInIndex_data();
+    void hostSetInIndex();
     void shippedSiteLists();
     void newerSiteLists_data();
     void newerSiteLists();
@@ -326,6 +331,14 @@ void TestBlockLists::hostLines()
     const ListStats stats = engine.addList(QStringLiteral("sites"), line.toStdString(), ListFormat::Hosts);
     QCOMPARE(stats.requestFilters, int(hosts.size()));
     QCOMPARE(stats.skipped, skipped.isEmpty() ? 0 : 1);
+
+    // So does the host set the lists of sites are kept in.
+    HostSet set;
+    const ListStats setStats = set.addList(QStringLiteral("sites"), line.toStdString());
+    QCOMPARE(setStats.requestFilters, int(hosts.size()));
+    QCOMPARE(setStats.skippedWhy, stats.skippedWhy);
+    for (const QString &host : hosts)
+        QVERIFY2(set.contains(host.toStdString()), qPrintable(host));
 }
 
 void TestBlockLists::siteKinds_data()
@@ -366,6 +379,58 @@ void TestBlockLists::siteKinds()
         QCOMPARE(lists->fromIndex(), fromIndex);
         QCOMPARE(int(lists->siteKind(QUrl(address))), kind);
     }
+}
+
+// A host set read from an index uses its bytes in place and checks them:
+// an array out of order would let listed hosts through without a word.
+void TestBlockLists::hostSetInIndex_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("whole") << QString();
+    QTest::newRow("out of order") << "swap";
+    QTest::newRow("a hash twice") << "twice";
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("a count past the end") << "count";
+}
+
+void TestBlockLists::hostSetInIndex()
+{
+    QFETCH(QString, damage);
+    HostSet written;
+    written.addList(QStringLiteral("sites"), "0.0.0.0 adult.example\n0.0.0.0 b.example\n0.0.0.0 c.example\n");
+    std::string bytes;
+    binaryio::Writer writer(bytes);
+    written.write(writer);
+    QCOMPARE(bytes.size(), sizeof(std::uint64_t) * 4);
+    const auto hash = [&bytes](int i) { return bytes.data() + sizeof(std::uint64_t) * (i + 1); };
+    if (damage == "swap")
+        std::swap_ranges(hash(0), hash(1), hash(1));
+    else if (damage == "twice")
+        std::memcpy(hash(1), hash(0), sizeof(std::uint64_t));
+    else if (damage == "cut")
+        bytes.resize(bytes.size() - 1);
+    else if (damage == "count")
+        bytes[0] = 4;
+
+    HostSet set;
+    set.addList(QStringLiteral("before"), "casino.example\n");
+    {
+        binaryio::Reader reader(binaryio::Bytes::copyOf(bytes));
+        QCOMPARE(set.read(reader), damage.isEmpty());
+        QCOMPARE(reader.ok(), damage.isEmpty());
+    }
+    bytes.assign(bytes.size(), '\0'); // the set holds its own copy
+    // What it held before goes either way; a damaged set is empty.
+    QVERIFY(!set.contains("casino.example"));
+    QCOMPARE(set.contains("www.adult.example"), damage.isEmpty());
+    QCOMPARE(set.size(), std::size_t(damage.isEmpty() ? 3 : 0));
+    if (!damage.isEmpty())
+        return;
+    // A list added later joins what was read.
+    set.addList(QStringLiteral("more"), "newer.example\n");
+    for (const char *host : {"adult.example", "b.example", "c.example", "x.newer.example"})
+        QVERIFY2(set.contains(host), host);
+    QVERIFY(!set.contains("d.example"));
 }
 
 void TestBlockLists::shippedSiteLists()
