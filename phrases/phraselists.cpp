@@ -94,6 +94,45 @@ std::shared_ptr<const PhraseLists> PhraseLists::fromData(const QByteArray &data,
     return lists;
 }
 
+namespace {
+
+std::size_t heapBytes(const QString &s)
+{
+    return s.isDetached() ? sizeof(QArrayData) + std::size_t(s.capacity() + 1) * sizeof(char16_t) : 0;
+}
+
+template <typename T>
+std::size_t heapBytes(const std::vector<T> &v)
+{
+    return v.capacity() * sizeof(T);
+}
+
+}
+
+PhraseLists::Footprint PhraseLists::footprint() const
+{
+    Footprint f;
+    const PhraseMatcher::Footprint m = m_matcher->footprint();
+    f.tables = m.tables;
+    f.states = m.states;
+    f.edges = m.edges;
+    f.outputs = m.outputs;
+    f.phrases = heapBytes(m_phrases);
+    for (const Phrase &phrase : m_phrases) {
+        f.texts += heapBytes(phrase.written);
+        f.phrases += heapBytes(phrase.parts);
+    }
+    f.parts = heapBytes(m_parts) + heapBytes(m_keywordParts) + heapBytes(m_partPhrases);
+    for (const auto &v : m_keywordParts)
+        f.parts += heapBytes(v);
+    for (const auto &v : m_partPhrases)
+        f.parts += heapBytes(v);
+    f.lists = heapBytes(m_lists) + heapBytes(m_source);
+    for (const List &list : m_lists)
+        f.lists += heapBytes(list.name) + heapBytes(list.kind) + heapBytes(list.language);
+    return f;
+}
+
 qsizetype PhraseLists::phraseCount() const
 {
     return qsizetype(m_phrases.size());

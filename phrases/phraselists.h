@@ -54,6 +54,21 @@ public:
     Verdict judge(QStringView text, QStringView language) const;
 
     qsizetype phraseCount() const;
+
+    // The bytes held on the heap once loaded, by what they are for.
+    struct Footprint
+    {
+        std::size_t tables = 0;  // the matcher's: code unit classes, space bits, full rows
+        std::size_t states = 0;
+        std::size_t edges = 0;
+        std::size_t outputs = 0; // the keywords each state ends, their lengths
+        std::size_t texts = 0;   // the phrases as the lists write them
+        std::size_t phrases = 0; // each phrase's list, weight and parts
+        std::size_t parts = 0;   // keyword -> parts -> phrases
+        std::size_t lists = 0;   // names and languages
+        std::size_t total() const { return tables + states + edges + outputs + texts + phrases + parts + lists; }
+    };
+    Footprint footprint() const;
     // The lists by name and language ("*": every language).
     QList<std::pair<QString, QString>> lists() const;
     QString source() const { return m_source; }

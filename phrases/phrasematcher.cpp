@@ -15,6 +15,12 @@ constexpr std::uint32_t DenseDepth = 5;
 // keywords and pages are made of; their classes come first, for the rows.
 constexpr char16_t DenseUnits = 0x250;
 
+template <typename T>
+std::size_t heapBytes(const std::vector<T> &v)
+{
+    return v.capacity() * sizeof(T);
+}
+
 }
 
 PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
@@ -170,4 +176,14 @@ PhraseMatcher::PhraseMatcher(const QList<QString> &keywords)
     }
     for (std::uint32_t &root : m_root)
         root = root == 0 ? 0 : ref(root);
+}
+
+PhraseMatcher::Footprint PhraseMatcher::footprint() const
+{
+    Footprint f;
+    f.tables = heapBytes(m_class) + heapBytes(m_space) + heapBytes(m_root) + heapBytes(m_dense);
+    f.states = heapBytes(m_states);
+    f.edges = heapBytes(m_edges);
+    f.outputs = heapBytes(m_outputs) + heapBytes(m_length);
+    return f;
 }

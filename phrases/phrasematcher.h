@@ -64,6 +64,16 @@ public:
     }
 
     std::size_t stateCount() const { return m_states.size(); }
+
+    // The bytes it holds on the heap, by what they are for.
+    struct Footprint
+    {
+        std::size_t tables = 0;  // code unit classes, space bits, full rows
+        std::size_t states = 0;
+        std::size_t edges = 0;
+        std::size_t outputs = 0; // the keywords each state ends, their lengths
+    };
+    Footprint footprint() const;
     // The longest keyword it takes; longer ones are left out.
     static constexpr std::uint32_t RingSize = 1024;
 
