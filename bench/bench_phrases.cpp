@@ -142,7 +142,9 @@ int main(int argc, char *argv[])
     std::size_t heapHeld = 0;
     for (int i = 0; i < 5; ++i) {
         lists.reset();
-        if (i == 0)
+        // On the second load: the first also makes what is made once for
+        // every load (Qt's and the language guess's tables).
+        if (i == 1)
             heapBefore = heapInUse();
         QString why;
         QElapsedTimer timer;
@@ -154,9 +156,10 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (i == 0) {
-            heapHeld = heapInUse() - heapBefore; // what malloc still hands out for it
             malloc_trim(0); // what the load used for a while and gave back
             held = residentKb() - before;
+        } else if (i == 1) {
+            heapHeld = heapInUse() - heapBefore; // what malloc still hands out for it
         }
     }
     say(QStringLiteral("load %1: median %2 ms over 5 loads, %3 phrases, %4 kB held (VmRSS)")
