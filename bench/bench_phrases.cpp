@@ -39,6 +39,13 @@ long residentKb()
     return -1;
 }
 
+// What malloc hands out, from its arenas and as mappings of their own.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -131,8 +138,14 @@ int main(int argc, char *argv[])
     std::shared_ptr<const PhraseLists> lists;
     const long before = residentKb();
     long held = 0;
+    std::size_t heapBefore = 0;
+    std::size_t heapHeld = 0;
     for (int i = 0; i < 5; ++i) {
         lists.reset();
+        // On the second load: the first also makes what is made once for
+        // every load (Qt's and the language guess's tables).
+        if (i == 1)
+            heapBefore = heapInUse();
         QString why;
         QElapsedTimer timer;
         timer.start();
@@ -145,6 +158,8 @@ int main(int argc, char *argv[])
         if (i == 0) {
             malloc_trim(0); // what the load used for a while and gave back
             held = residentKb() - before;
+        } else if (i == 1) {
+            heapHeld = heapInUse() - heapBefore; // what malloc still hands out for it
         }
     }
     say(QStringLiteral("load %1: median %2 ms over 5 loads, %3 phrases, %4 kB held (VmRSS)")
@@ -152,6 +167,14 @@ int main(int argc, char *argv[])
             .arg(percentile(loads, 0.5), 0, 'f', 1)
             .arg(lists->phraseCount())
             .arg(held));
+    const PhraseLists::Footprint f = lists->footprint();
+    const auto kb = [](std::size_t bytes) { return QString::number(double(bytes) / 1024, 'f', 1); };
+    say(QStringLiteral("held: %1 bytes on the heap (malloc's count); %2 kB by part: matcher tables %3 kB,"
+                       " states %4 kB, edges %5 kB, outputs %6 kB; phrase texts %7 kB, phrases %8 kB,"
+                       " parts %9 kB, lists %10 kB")
+            .arg(heapHeld)
+            .arg(kb(f.total()), kb(f.tables), kb(f.states), kb(f.edges), kb(f.outputs), kb(f.texts), kb(f.phrases),
+                 kb(f.parts), kb(f.lists)));
 
     const QString english100k = ordinaryEnglish(100 * 1024);
     const QString english1m = ordinaryEnglish(1024 * 1024);

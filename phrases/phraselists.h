@@ -54,6 +54,21 @@ public:
     Verdict judge(QStringView text, QStringView language) const;
 
     qsizetype phraseCount() const;
+
+    // The bytes held on the heap once loaded, by what they are for.
+    struct Footprint
+    {
+        std::size_t tables = 0;  // the matcher's: code unit classes, space bits, full rows
+        std::size_t states = 0;
+        std::size_t edges = 0;
+        std::size_t outputs = 0; // the keywords each state ends, their lengths
+        std::size_t texts = 0;   // the phrases as the lists write them
+        std::size_t phrases = 0; // each phrase's list, weight and parts
+        std::size_t parts = 0;   // keyword -> parts -> phrases
+        std::size_t lists = 0;   // names and languages
+        std::size_t total() const { return tables + states + edges + outputs + texts + phrases + parts + lists; }
+    };
+    Footprint footprint() const;
     // The lists by name and language ("*": every language).
     QList<std::pair<QString, QString>> lists() const;
     QString source() const { return m_source; }
@@ -69,27 +84,35 @@ private:
         QString kind;     // "pornography"
         QString language; // "en", "*"
     };
-    struct Part
+    // A part's word bounds, a bit each.
+    enum : std::uint8_t { WordStart = 1, WordEnd = 2 };
+
+    // Lists of lists as one array and where each one begins in it (one
+    // more at the end): thousands of small vectors would cost more in
+    // their headers and malloc's than in what they hold.
+    struct Runs
     {
-        std::uint32_t keyword = 0;
-        bool wordStart = false;
-        bool wordEnd = false;
-    };
-    struct Phrase
-    {
-        std::uint32_t list = 0;
-        int weight = 0;
-        std::vector<std::uint32_t> parts;
-        QString written;
+        std::vector<std::uint32_t> begin;
+        std::vector<std::uint32_t> items;
+        static Runs of(const std::vector<std::vector<std::uint32_t>> &lists);
+        const std::uint32_t *from(std::uint32_t i) const { return items.data() + begin[i]; }
+        const std::uint32_t *to(std::uint32_t i) const { return items.data() + begin[i + 1]; }
+        std::size_t heapBytes() const;
     };
 
     std::vector<bool> listsFor(const QString &language) const;
 
     QString m_source;
     std::vector<List> m_lists;
-    std::vector<Phrase> m_phrases;
-    std::vector<Part> m_parts;
-    std::vector<std::vector<std::uint32_t>> m_keywordParts;
-    std::vector<std::vector<std::uint32_t>> m_partPhrases;
+    // Per phrase, by its index: its list, weight, parts, and its text as the
+    // lists write it, in UTF-8 from m_textBegin, only read for a hit.
+    std::vector<std::uint32_t> m_phraseList;
+    std::vector<std::int32_t> m_weight;
+    Runs m_phraseParts;
+    std::vector<std::uint32_t> m_textBegin; // one more at the end
+    QByteArray m_texts;
+    std::vector<std::uint8_t> m_partBounds; // part -> WordStart, WordEnd
+    Runs m_keywordParts;                    // keyword -> parts
+    Runs m_partPhrases;                     // part -> phrases
     std::unique_ptr<PhraseMatcher> m_matcher;
 };

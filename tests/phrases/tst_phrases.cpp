@@ -1,17 +1,22 @@
 // The phrase lists' engine: e2guardian's list syntax and encodings as
 // make-phrases reads them, scoring over a small fixture compiled by it
 // (tests/phrases/fixture), the language rule, a damaged file refused, and
-// the real compiled lists on an explicit and a medical page.
+// the real compiled lists on an explicit and a medical page, and the
+// matcher against a plain search.
 #include "phrases/languageguess.h"
 #include "phrases/listsource.h"
 #include "phrases/phrasefile.h"
 #include "phrases/phraselists.h"
+#include "phrases/phrasematcher.h"
 #include "phrases/textfold.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <tuple>
 
 class TestPhrases : public QObject
 {
@@ -30,6 +35,8 @@ private slots:
     void damagedFileRefused_data();
     void damagedFileRefused();
     void realLists();
+    void matcherAgreesWithSearch_data();
+    void matcherAgreesWithSearch();
 
 private:
     std::shared_ptr<const PhraseLists> m_fixture;
@@ -314,6 +321,58 @@ void TestPhrases::realLists()
         "encyclopedia.");
     const PhraseLists::Verdict good = lists->judge(medicalPage, u"en");
     QVERIFY2(good.score < 50, qPrintable(QString::number(good.score)));
+}
+
+void TestPhrases::matcherAgreesWithSearch_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QString>("text"); // folded already, so that indexes agree
+
+    QTest::newRow("suffixes of each other") << QStringList{"he", "she", "his", "hers"} << "ushers ahishers";
+    // Failures from deep states, past the full rows, into other deep ones.
+    QTest::newRow("deep failures") << QStringList{"abcdefgh", "bcdefgx", "cdefgxy", "defg", "x", "gxyz"}
+                                   << "abcdefgxyz abcdefgh abcdefabcdefgxy";
+    QTest::newRow("beyond the Latin rows")
+        << QStringList{"порно", "порн", "日本語", "本語の", "ορ", "mädchen"}
+        << "xпорнография 日本語の本 ορος mädchenmädchen";
+    QTest::newRow("the same keyword twice") << QStringList{"ab", "ab", "b"} << "abab";
+
+    // Many keywords over a small alphabet, Latin and not, so that a scan
+    // goes deep and fails back often.
+    QRandomGenerator random(20261214);
+    const QString alphabet = QStringLiteral("abc äя");
+    const auto word = [&](int length) {
+        QString out;
+        for (int i = 0; i < length; ++i)
+            out += alphabet[random.bounded(alphabet.size())];
+        return TextFold::folded(out);
+    };
+    QStringList keywords;
+    for (int k = 0; k < 300; ++k)
+        keywords << word(1 + random.bounded(12));
+    keywords.removeAll(QString());
+    QTest::newRow("random") << keywords << word(20000);
+}
+
+void TestPhrases::matcherAgreesWithSearch()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QString, text);
+    using Found = std::tuple<std::uint32_t, qsizetype, qsizetype>;
+    std::vector<Found> expected;
+    for (qsizetype k = 0; k < keywords.size(); ++k)
+        for (qsizetype at = text.indexOf(keywords[k]); at >= 0; at = text.indexOf(keywords[k], at + 1))
+            expected.emplace_back(std::uint32_t(k), at, at + keywords[k].size());
+    const PhraseMatcher matcher(keywords);
+    std::vector<Found> found;
+    matcher.scan(text, [&](std::uint32_t keyword, qsizetype start, qsizetype end) {
+        found.emplace_back(keyword, start, end);
+    });
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    QVERIFY(!expected.empty());
+    QCOMPARE(found.size(), expected.size());
+    QVERIFY(found == expected);
 }
 
 QTEST_GUILESS_MAIN(TestPhrases)
