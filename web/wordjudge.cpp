@@ -7,6 +7,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 WordJudge::WordJudge(QObject *parent) : QObject(parent) {}
 
 WordJudge::~WordJudge()
@@ -30,6 +34,12 @@ void WordJudge::start(const QString &file)
         m_read = PhraseLists::load(file, &why);
         if (!m_read)
             qCWarning(lcFilters, "the words of pages are not judged: %s", qPrintable(why));
+#ifdef __GLIBC__
+        // Building the matcher takes several times the memory it keeps;
+        // this thread's heap would hold on to the rest for as long as the
+        // browser runs.
+        malloc_trim(0);
+#endif
     });
     connect(m_reader, &QThread::finished, this, [this] {
         m_reader->deleteLater();
