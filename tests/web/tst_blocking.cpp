@@ -244,6 +244,10 @@ void TestBlocking::sitesByKindAreClosed()
         load(at(host, "/evil"), "Evil");
         load(m_server.url("/picture"), "Picture");
         QCOMPARE(m_server.hits("/pic.png"), pictures + 1);
+        // A view of this process deleted at the level Adults was seen to
+        // answer for a redirect of the next view's page now and then; the
+        // program has one view a process.
+        m_web->blocker()->setLevel(FamilyLevels::Default);
         return;
     }
     m_web->Navigate(at(host, "/evil").toString());
