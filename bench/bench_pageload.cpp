@@ -9,7 +9,6 @@
 #include "support/testsupport.h"
 #include "web/blocker.h"
 #include "web/enginewebview.h"
-#include "web/wordjudge.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -119,7 +118,7 @@ int main(int argc, char **argv)
                   {"of 200 requests with the lists and generic hiding", lists, {}, true},
                   {"of 80 kB of text, words not judged", lists, {}, false, QStringLiteral("/article")},
                   {"of 80 kB of text, words judged", lists, {}, false, QStringLiteral("/article"),
-                   WordJudge::listsFile()}};
+                   QStringLiteral(ORVEXA_PHRASE_FILE)}};
     // The generic hiding rules as one style sheet, set on every page and
     // frame as the browser sets a site's own rules.
     const auto read = BlockLists::load(lists, QString());
