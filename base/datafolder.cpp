@@ -31,3 +31,6 @@ QString DataFolder::webProfile() const { return path("web"); }
 QString DataFolder::profileLock() const { return path("web/profile.lock"); }
 QString DataFolder::downloadsUnderWay() const { return path("web/downloads-under-way.txt"); }
 QString DataFolder::familySettings() const { return path("family.json"); }
+QString DataFolder::places() const { return path("places.sqlite"); }
+QString DataFolder::searchEngine() const { return path("search-engine.txt"); }
+QString DataFolder::clearSiteStorage() const { return path("web/clear-site-storage"); }

@@ -39,6 +39,13 @@ public:
     QString downloadsUnderWay() const;
     // What a parent chose for the family.
     QString familySettings() const;
+    // History, bookmarks and the list of downloads, an SQLite file.
+    QString places() const;
+    // The search engine the address box searches with.
+    QString searchEngine() const;
+    // Left by clearing site data: the profile's site storage goes at the
+    // next start, before the engine opens the profile.
+    QString clearSiteStorage() const;
 
 private:
     QString path(const char *name) const;

@@ -34,6 +34,9 @@ void TestDataFolder::layout()
         {data.profileLock(), "web/profile.lock"},
         {data.downloadsUnderWay(), "web/downloads-under-way.txt"},
         {data.familySettings(), "family.json"},
+        {data.places(), "places.sqlite"},
+        {data.searchEngine(), "search-engine.txt"},
+        {data.clearSiteStorage(), "web/clear-site-storage"},
     };
     for (const auto &[path, relative] : expected)
         QCOMPARE(path, QStringLiteral("/home/ruth/.local/share/orvexa/") + relative);
