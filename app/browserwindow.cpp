@@ -22,10 +22,13 @@
 #include "editor/richtextbox.h"
 #include "panels/addressbook.h"
 #include "panels/addressbookdesign.h"
+#include "panels/bookmarkspanel.h"
+#include "panels/historypanel.h"
 #include "panels/prayersdesign.h"
 #include "panels/prayerspanel.h"
 #include "panels/websitedirectory.h"
 #include "panels/websitelistdesign.h"
+#include "places/places.h"
 #include "spelling/spellchecker.h"
 #include "web/navigation.h"
 #include "web/webviewhost.h"
@@ -136,7 +139,7 @@ void BrowserWindow::buildBehindSplash()
         m_options.quit();
     });
     m_handed = new HandedAddress(m_controls, modes);
-    auto *navigation = new Navigation(m_controls, this);
+    auto *navigation = m_navigation = new Navigation(m_controls, this);
     connect(modes, &DisplayModes::modeChanged, navigation,
             [navigation](DisplayModes::Mode mode) { navigation->setBrowserMode(mode == DisplayModes::Mode::Browser); });
     new WebsiteDirectory(m_controls);
@@ -161,7 +164,7 @@ void BrowserWindow::buildBehindSplash()
     // Keys reach shown controls only: the editor takes them in word
     // processor mode (people switch in order to write), the web view in
     // browser mode.
-    auto *focus = new FocusKeeper(this, {m_controls.widget("textbox"), m_web});
+    auto *focus = m_focus = new FocusKeeper(this, {m_controls.widget("textbox"), m_web});
     for (const char *panel : {"prayers", "websitelist", "addressbox"})
         focus->watchOverlay(m_controls.require<QWidget>(panel));
     StartupLog::mark("controllers");
@@ -246,6 +249,8 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] {
             logFirstPaint();
             buildBehindSplash();
+            openPlaces();
+            StartupLog::mark("places");
             m_web->startEngine();
             StartupLog::mark("web engine");
             m_addressBook->open(DataFolder(m_options.dataFolder).addressBook());
@@ -258,6 +263,26 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void BrowserWindow::openPlaces()
+{
+    const DataFolder data(m_options.dataFolder);
+    m_places = new Places(data.places(), this);
+    m_places->expire();
+    m_places->interruptRunning();
+    if (auto *host = qobject_cast<WebViewHost *>(m_web))
+        host->setPlaces(m_places);
+    m_navigation->setPlaces(m_places, data.searchEngine());
+    m_history = new HistoryPanel(m_places, this);
+    m_bookmarks = new BookmarksPanel(m_places, this);
+    for (PlacesPanel *panel : std::initializer_list<PlacesPanel *>{m_history, m_bookmarks}) {
+        m_focus->watchOverlay(panel);
+        connect(panel, &PlacesPanel::opened, this,
+                [this](const QUrl &url) { m_web->Navigate(QString::fromUtf8(url.toEncoded())); });
+    }
+    connect(m_navigation, &Navigation::historyAsked, this, [this] { m_history->openOver(m_web); });
+    connect(m_navigation, &Navigation::bookmarksAsked, this, [this] { m_bookmarks->openOver(m_web); });
 }
 
 void BrowserWindow::startSpelling()

@@ -9,6 +9,11 @@
 #include <memory>
 
 class AddressBook;
+class BookmarksPanel;
+class FocusKeeper;
+class HistoryPanel;
+class Navigation;
+class Places;
 class HandedAddress;
 class SessionRestore;
 class PrintService;
@@ -57,6 +62,11 @@ public:
     WebView *web() const { return m_web; }
     // Read only, for a look at what the book holds (the tests compare it with its file).
     const AddressBook *addressBook() const { return m_addressBook; }
+    // History, bookmarks and downloads, once the window is on screen; the
+    // panels that show the first two.
+    Places *places() const { return m_places; }
+    HistoryPanel *historyPanel() const { return m_history; }
+    BookmarksPanel *bookmarksPanel() const { return m_bookmarks; }
 
     // Shows the window and waits, letting no timer tick, until it is on
     // screen (or a second has passed): the splash is painted before the
@@ -86,12 +96,20 @@ private:
     // The word processor's spell checker, once the splash is on screen:
     // reading a dictionary takes a moment.
     void startSpelling();
+    // Where the user went: kept from now on, found with the address box
+    // and the panels.
+    void openPlaces();
 
     BrowserOptions m_options;
     Controls m_controls;
     WebView *m_web = nullptr;
     AddressBook *m_addressBook = nullptr;
     HandedAddress *m_handed = nullptr;
+    Navigation *m_navigation = nullptr;
+    FocusKeeper *m_focus = nullptr;
+    Places *m_places = nullptr;
+    HistoryPanel *m_history = nullptr;
+    BookmarksPanel *m_bookmarks = nullptr;
     SessionRestore *m_session = nullptr;
     // Handed over before the window was built.
     QList<QUrl> m_handedEarly;

@@ -73,6 +73,13 @@ QString Dialogs::saveFile(QWidget *parent, const QString &title, const QString &
     return QFileDialog::getSaveFileName(parent, title, suggestedPath);
 }
 
+QString Dialogs::openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    if (hasResponder())
+        return respond(Request{Request::OpenFile, title, QString(), QMessageBox::NoIcon, folder}).text;
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
 bool Dialogs::question(QWidget *parent, const QString &text, const QString &first, const QString &second,
                        QMessageBox::Icon icon)
 {

@@ -22,11 +22,11 @@ public:
     {
         // Login and Page*: the web layer's dialogs (a site's login, a page's alert,
         // confirm, prompt and "leave this page?"), asked through the same seam.
-        enum Kind { Message, Input, Password, SaveFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
+        enum Kind { Message, Input, Password, SaveFile, OpenFile, Question, Print, Login, PageAlert, PageConfirm, PagePrompt, PageLeave } kind = Message;
         QString title;
         QString text; // Print: the printer's name
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QString suggestion; // SaveFile: the suggested path; PagePrompt: the page's suggested answer
+        QString suggestion; // SaveFile, OpenFile: the suggested path; PagePrompt: the page's suggested answer
         QStringList choices; // Question: the first button (the default), then the second
         // Login, Page*: the box offers "Don't let this page show more dialogs".
         bool offerStop = false;
@@ -86,6 +86,9 @@ public:
     static std::optional<QString> password(QWidget *parent, const QString &prompt);
     // The standard save dialog: the chosen path, or the empty string on Cancel.
     static QString saveFile(QWidget *parent, const QString &title, const QString &suggestedPath);
+    // The standard open dialog for one existing file: its path, or the empty
+    // string on Cancel. `filter` as QFileDialog takes it.
+    static QString openFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
     // A modal box with the text, a warning (or the icon given) and two
     // buttons: true for the first (the default), false for the second, Esc
     // or closing it. A responder chooses the second with a cancelled answer.

@@ -59,6 +59,13 @@ public:
     // place of the tabs open when `replace` is set.
     virtual void restoreSession(const QByteArray & /*session*/, bool /*replace*/) {}
 
+    // What the browser keeps of where the user went. Ctrl+D: bookmarks the
+    // page shown, or offers to take its bookmark away. The list of
+    // downloads over the page. The dialog that clears what was kept.
+    virtual void toggleBookmark() {}
+    virtual void showDownloads() {}
+    virtual void clearBrowsingData() {}
+
 signals:
     // The view made a widget of its own that takes its focus. Qt puts a new
     // widget at the end of the window's focus chain, and the view with it,
@@ -74,4 +81,7 @@ signals:
     // (Secure), over plain HTTP (NotSecure), or neither (a local page, an
     // error, none yet).
     void securityShown(WebView::Security security);
+    // Whether the page shown is bookmarked, whenever that or the page
+    // changes.
+    void bookmarkShown(bool bookmarked);
 };

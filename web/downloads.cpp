@@ -1,7 +1,10 @@
 #include "web/downloads.h"
 
+#include "places/places.h"
+
 #include "controls/dialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -218,6 +221,8 @@ void Downloads::onDownloadRequested(QWebEngineDownloadRequest *download)
         active.path = target.absoluteFilePath();
         active.name = target.fileName();
         active.existed = target.exists();
+        if (m_places)
+            active.record = m_places->addDownload(download->url(), active.path, download->totalBytes());
 
         auto *progress = new QProgressDialog(m_window);
         progress->setObjectName(QStringLiteral("download"));
@@ -305,12 +310,15 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
     };
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, progress, update);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, progress, update);
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this,
+            [this, id, download] { record(id, download); });
     connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, id, attempt, download](auto state) {
         if (!m_active.contains(id) || m_active[id].attempt != attempt)
             return; // an earlier attempt, since resumed
         const Active &active = m_active[id];
         switch (state) {
         case QWebEngineDownloadRequest::DownloadCompleted:
+            record(id, download, true);
             end(id, QString());
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:
@@ -338,10 +346,43 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
     });
 }
 
+void Downloads::record(quint32 id, QWebEngineDownloadRequest *download, bool now)
+{
+    Active &active = m_active[id];
+    active.received = download->receivedBytes();
+    active.total = download->totalBytes();
+    if (!m_places || !active.record)
+        return;
+    // Progress goes to the file about once a second, not on every packet.
+    constexpr qint64 ProgressEveryMs = 1000;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (!now && nowMs - active.recordedAtMs < ProgressEveryMs)
+        return;
+    active.recordedAtMs = nowMs;
+    const bool done = download->state() == QWebEngineDownloadRequest::DownloadCompleted;
+    m_places->updateDownload(active.record, active.received, active.total,
+                             done ? Places::DownloadState::Finished : Places::DownloadState::Running);
+}
+
+void Downloads::cancel(qint64 record)
+{
+    for (auto it = m_active.begin(); it != m_active.end(); ++it)
+        if (it->record == record && it->progress) {
+            // As the progress dialog's own Cancel does.
+            emit it->progress->canceled();
+            return;
+        }
+}
+
 void Downloads::end(quint32 id, const QString &why)
 {
     const Active active = m_active.take(id);
     writeLedger();
+    if (m_places && active.record && !why.isEmpty()) {
+        m_places->updateDownload(active.record, active.received, active.total,
+                                 active.cancelledByUser ? Places::DownloadState::Cancelled
+                                                        : Places::DownloadState::Failed);
+    }
     if (active.progress) {
         // Closing a progress dialog reports it as cancelled: not wanted here.
         active.progress->disconnect(this);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class Places;
 class QProgressDialog;
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
@@ -40,6 +41,11 @@ public:
     // a crash left behind go at the next start.
     Downloads(QWebEngineProfile *profile, QWebEnginePage *page, QWidget *window, const QString &ledger = QString(),
               Notify notify = {});
+
+    // Where the list of downloads is kept (Ctrl+J shows it); none when null.
+    void setPlaces(Places *places) { m_places = places; }
+    // The user cancels, from the list, the download kept there as `record`.
+    void cancel(qint64 record);
 
     // The page shown now (another tab came in front).
     void setPage(QWebEnginePage *page);
@@ -76,11 +82,19 @@ private:
         bool cancelledByUser = false;
         int attempt = 0;
         QPointer<QProgressDialog> progress;
+        // Its row in the kept list of downloads (0: none), and when that
+        // row last took its progress.
+        qint64 record = 0;
+        qint64 recordedAtMs = 0;
+        qint64 received = 0;
+        qint64 total = -1;
     };
 
     void onDownloadRequested(QWebEngineDownloadRequest *download);
     void follow(QWebEngineDownloadRequest *download);
     void end(quint32 id, const QString &why);
+    // The kept list's row of the download follows it.
+    void record(quint32 id, QWebEngineDownloadRequest *download, bool now = false);
     // Why the page's downloads are refused now, in words; empty if they are not.
     QString refusal() const;
     void refuse(QWebEngineDownloadRequest *download, const QString &why);
@@ -92,6 +106,7 @@ private:
     QString m_ledger;
     Notify m_notify;
     QHash<quint32, Active> m_active;
+    Places *m_places = nullptr;
     bool m_asking = false;
     // The user cancelled a download while the page showed this origin.
     std::optional<QString> m_refusedOrigin;

@@ -2,7 +2,10 @@
 
 #include "web/enginewebview.h"
 
-WebView *EngineModule::createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting)
+WebView *EngineModule::createView(QWidget *parent, const QString &dataFolder, Places *places,
+                                  PendingRequests waiting)
 {
-    return new EngineWebView(dataFolder, parent, std::move(waiting));
+    auto *view = new EngineWebView(dataFolder, parent, std::move(waiting));
+    view->setPlaces(places);
+    return view;
 }

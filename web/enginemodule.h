@@ -11,5 +11,6 @@ class EngineModule : public QObject, public WebEngineModule
     Q_PLUGIN_METADATA(IID WebEngineModule_iid)
     Q_INTERFACES(WebEngineModule)
 public:
-    WebView *createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting) override;
+    WebView *createView(QWidget *parent, const QString &dataFolder, Places *places,
+                        PendingRequests waiting) override;
 };

@@ -1,7 +1,10 @@
 #include "web/enginewebview.h"
 
 #include "web/blocker.h"
+#include "web/browsingdata.h"
+#include "web/cleardialog.h"
 #include "web/downloads.h"
+#include "web/downloadslist.h"
 #include "web/findbar.h"
 #include "web/familygate.h"
 #include "web/fullscreen.h"
@@ -21,6 +24,7 @@
 
 #include "base/datafolder.h"
 #include "controls/dialogs.h"
+#include "places/places.h"
 
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -106,6 +110,7 @@ void EngineWebView::startEngine()
     // downloads there: another copy's start would remove the first's.
     const QString ledger = m_profile->isOffTheRecord() ? QString() : data.downloadsUnderWay();
     m_downloads = new Downloads(m_profile, first->page(), window(), ledger, [this](const QString &text) { say(text); });
+    m_downloads->setPlaces(m_places);
     m_tabs->show(first);
     connect(m_blocker, &Blocker::pageRefused, this, [this](const QUrl &url, Blocker::Refusal why) {
         PageTab *refused = m_tabs->current();
@@ -116,6 +121,8 @@ void EngineWebView::startEngine()
             refused->refuse(url, why);
     });
     connect(m_blocker, &Blocker::ready, this, &EngineWebView::loadPending);
+    if (m_places && !m_places->trouble().isEmpty())
+        sayOnceLoaded(m_places->trouble());
     if (const QString path = m_waiting.takeSessionPath(); !path.isEmpty())
         keepSession(path);
     loadPending();
@@ -123,7 +130,7 @@ void EngineWebView::startEngine()
 
 PageTab *EngineWebView::makeTab()
 {
-    auto *tab = new PageTab({m_profile, m_blocker, m_words, &m_zoom, m_addToDictionary, window()});
+    auto *tab = new PageTab({m_profile, m_blocker, m_words, &m_zoom, m_addToDictionary, window(), m_places});
     m_keys->watch(tab->view());
     connect(tab, &PageTab::loadingChanged, this, [this, tab](bool loading) {
         if (tab == m_tabs->current())
@@ -132,6 +139,10 @@ PageTab *EngineWebView::makeTab()
     connect(tab, &PageTab::securityChanged, this, [this, tab](Security security) {
         if (tab == m_tabs->current())
             emit securityShown(security);
+    });
+    connect(tab->page(), &QWebEnginePage::urlChanged, this, [this, tab] {
+        if (tab == m_tabs->current())
+            showBookmarked();
     });
     connect(tab, &PageTab::userLeaves, this, [this] {
         if (m_downloads)
@@ -158,6 +169,7 @@ void EngineWebView::onShown(PageTab *tab, bool another)
         m_downloads->setPage(tab->page());
     setLoading(tab->page()->isLoading());
     emit securityShown(tab->security());
+    showBookmarked();
     if (another)
         emit addressShown(tab->address().toString());
 }
@@ -272,6 +284,76 @@ void EngineWebView::savePageAsPdf()
 {
     if (PageTab *tab = m_tabs->current())
         m_printing->saveAsPdf(tab->view());
+}
+
+void EngineWebView::setPlaces(Places *places)
+{
+    m_places = places;
+    if (!places)
+        return;
+    connect(places, &Places::bookmarksChanged, this, &EngineWebView::showBookmarked);
+    connect(places, &Places::cannotKeep, this, &EngineWebView::sayOnceLoaded);
+}
+
+void EngineWebView::sayOnceLoaded(const QString &text)
+{
+    // A load under way would take the notice away as it starts.
+    PageTab *tab = m_tabs->current();
+    if (!tab || tab->page()->isLoading()) {
+        QTimer::singleShot(1000, this, [this, text] { sayOnceLoaded(text); });
+        return;
+    }
+    say(text);
+}
+
+void EngineWebView::showBookmarked()
+{
+    PageTab *tab = m_tabs->current();
+    emit bookmarkShown(m_places && tab && m_places->isBookmarked(tab->page()->url()));
+}
+
+void EngineWebView::toggleBookmark()
+{
+    PageTab *tab = m_tabs->current();
+    if (!m_places || !tab)
+        return;
+    const QUrl url = tab->page()->url();
+    if (PageTab::isBlank(url) || url.scheme() == QLatin1String("qrc"))
+        return;
+    if (!m_places->isBookmarked(url)) {
+        m_places->addBookmark(url, tab->page()->title());
+        return;
+    }
+    if (Dialogs::question(window(), QStringLiteral("This page is bookmarked. Remove its bookmark?"),
+                          QStringLiteral("Remove"), QStringLiteral("Keep"), QMessageBox::Question))
+        m_places->removeBookmarks(url);
+}
+
+void EngineWebView::showDownloads()
+{
+    if (!m_places)
+        return;
+    if (!m_downloadsList)
+        m_downloadsList = new DownloadsList(m_places, [this](qint64 record) {
+            if (m_downloads)
+                m_downloads->cancel(record);
+        }, this);
+    m_downloadsList->open();
+}
+
+void EngineWebView::clearBrowsingData()
+{
+    if (!m_profile)
+        return;
+    ClearDialog dialog(window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ClearDialog::Choice choice = dialog.choice();
+    const DataFolder data(m_dataFolder);
+    // A child should not hide where they went.
+    if (choice.history && !FamilyGate(m_policyPath).allowsClearingHistory(window(), data))
+        return;
+    say(BrowsingData::clear(choice, m_profile, m_places, data));
 }
 
 void EngineWebView::keepSession(const QString &path)

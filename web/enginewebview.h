@@ -14,6 +14,8 @@
 class Blocker;
 class WordJudge;
 class Downloads;
+class DownloadsList;
+class Places;
 class FindBar;
 class FullScreen;
 class FullScreenWindow;
@@ -65,6 +67,9 @@ public:
     void showTab(int index) override;
     void printPage() override;
     void savePageAsPdf() override;
+    void toggleBookmark() override;
+    void showDownloads() override;
+    void clearBrowsingData() override;
     void keepSession(const QString &path) override;
     void endSession() override;
     void restoreSession(const QByteArray &session, bool replace) override;
@@ -76,6 +81,12 @@ public:
     SessionKeeper *sessionKeeper() const { return m_keeper; }
     // How long a tab is behind the others before its page is frozen.
     void setFreezeDelay(std::chrono::milliseconds delay);
+    // Where history, bookmarks and downloads are kept, before startEngine();
+    // nothing is kept without it.
+    void setPlaces(Places *places);
+    // The list of downloads, while it is made.
+    DownloadsList *downloadsList() const { return m_downloadsList; }
+
     // Family settings, for a parent (the page's menu, Ctrl+Shift+F).
     void openFamilySettings();
     // Where the administrator's policy is read from, before startEngine();
@@ -119,6 +130,10 @@ private:
     void setLoading(bool loading);
     void sessionChanged();
     void say(const QString &text);
+    // Said once no page of the tab shown is loading.
+    void sayOnceLoaded(const QString &text);
+    // The address box's sign for the page shown.
+    void showBookmarked();
 
     QString m_dataFolder;
     PendingRequests m_waiting;
@@ -131,6 +146,8 @@ private:
     PagePrinting *m_printing = nullptr;
     QPointer<Downloads> m_downloads;
     SessionKeeper *m_keeper = nullptr;
+    Places *m_places = nullptr;
+    DownloadsList *m_downloadsList = nullptr;
     SiteZoom m_zoom;
     std::function<void(const QString &)> m_addToDictionary;
     bool m_loading = false;

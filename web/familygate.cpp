@@ -101,6 +101,21 @@ bool FamilyGate::letThrough(QWidget *parent, Blocker *blocker, const DataFolder 
     return true;
 }
 
+bool FamilyGate::allowsClearingHistory(QWidget *parent, const DataFolder &data) const
+{
+    if (data.keepsNothing())
+        return true;
+    FamilySettings settings(data.familySettings());
+    QString why;
+    if (!settings.read(&why))
+        qCWarning(lcFamily, "%s", qPrintable(why));
+    const std::optional<Policy> policy = readPolicy();
+    const FamilyLevel level = policy && policy->level ? *policy->level : settings.level;
+    if (level == FamilyLevel::Adults || !settings.hasPassword())
+        return true;
+    return askPassword(parent, settings);
+}
+
 void FamilyGate::openSettings(QWidget *parent, Blocker *blocker, const DataFolder &data) const
 {
     FamilySettings settings(data.familySettings());

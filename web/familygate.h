@@ -39,6 +39,11 @@ public:
     // now on and the blocker told. False when nothing changed.
     bool letThrough(QWidget *parent, Blocker *blocker, const DataFolder &data, const QUrl &url) const;
 
+    // Clearing history at any level but Adults, once a parent has chosen a
+    // password: the password is asked for. False when the parent did not
+    // get through; true at once where nothing is to be asked.
+    bool allowsClearingHistory(QWidget *parent, const DataFolder &data) const;
+
     // The sites open to young children: the website directory's, the
     // maker's own, and those named.
     static SiteFolders approvedSites(const SiteFolders &named);

@@ -5,10 +5,18 @@
 #include "controls/design.h"
 #include "controls/dialogs.h"
 #include "controls/webview.h"
+#include "places/places.h"
+#include "places/typedaddress.h"
+#include "web/addresssuggestions.h"
+#include "web/bookmarksign.h"
 #include "web/securitysign.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
 
 Navigation::Navigation(const Controls &controls, QWidget *window)
     : QObject(window), m_window(window), m_web(controls.require<WebView>("Wweb")),
@@ -131,11 +139,77 @@ void Navigation::cmdopen_Click()
 
 void Navigation::go_Click()
 {
-    m_web->Navigate(m_cboURL->currentText());
+    navigateTyped(m_cboURL->currentText());
 }
 
 void Navigation::cboURL_KeyDown(int keyCode, Qt::KeyboardModifiers)
 {
     if (keyCode == KeyCode::Enter)
-        m_web->Navigate(m_cboURL->currentText());
+        navigateTyped(m_cboURL->currentText());
+}
+
+void Navigation::navigateTyped(const QString &text)
+{
+    if (m_suggestions)
+        m_suggestions->close();
+    if (!TypedAddress::isSearch(text)) {
+        m_web->Navigate(text);
+        return;
+    }
+    QString engine;
+    QFile file(m_searchEngine);
+    if (!m_searchEngine.isEmpty() && file.open(QIODevice::ReadOnly))
+        engine = QString::fromUtf8(file.readLine(64)).trimmed();
+    const QUrl search = TypedAddress::searchUrl(TypedAddress::fromName(engine), text);
+    m_web->Navigate(QString::fromUtf8(search.toEncoded()));
+}
+
+void Navigation::setPlaces(Places *places, const QString &searchEngine)
+{
+    m_searchEngine = searchEngine;
+    m_suggestions = new AddressSuggestions(m_cboURL, places, m_window);
+    connect(m_suggestions, &AddressSuggestions::chosen, this,
+            [this](const QUrl &url) { m_web->Navigate(QString::fromUtf8(url.toEncoded())); });
+    auto *star = new BookmarkSign(m_cboURL->lineEdit());
+    connect(m_web, &WebView::bookmarkShown, star, &BookmarkSign::showFor);
+    connect(star, &BookmarkSign::clicked, m_web, &WebView::toggleBookmark);
+    keys({QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { m_web->toggleBookmark(); });
+    keys({QKeySequence(Qt::CTRL | Qt::Key_J)}, [this] { m_web->showDownloads(); });
+    keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)}, [this] { m_web->clearBrowsingData(); });
+    keys({QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { emit historyAsked(); });
+    keys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}, [this] { emit bookmarksAsked(); });
+    // The box's own menu, with the choice of search engine.
+    m_cboURL->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_cboURL->lineEdit(), &QWidget::customContextMenuRequested, this, &Navigation::addressMenu);
+}
+
+void Navigation::addressMenu(const QPoint &at)
+{
+    QLineEdit *box = m_cboURL->lineEdit();
+    QMenu *menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QMenu *engines = menu->addMenu(QStringLiteral("Search with"));
+    engines->setObjectName(QStringLiteral("searchEngines"));
+    QString current;
+    if (QFile file(m_searchEngine); !m_searchEngine.isEmpty() && file.open(QIODevice::ReadOnly))
+        current = QString::fromUtf8(file.readLine(64)).trimmed();
+    const TypedAddress::Engine chosen = TypedAddress::fromName(current);
+    auto *group = new QActionGroup(engines);
+    for (TypedAddress::Engine engine :
+         {TypedAddress::Engine::DuckDuckGo, TypedAddress::Engine::Google, TypedAddress::Engine::Bing}) {
+        QAction *action = engines->addAction(TypedAddress::name(engine));
+        action->setCheckable(true);
+        action->setChecked(engine == chosen);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, engine] {
+            QSaveFile file(m_searchEngine);
+            if (m_searchEngine.isEmpty() || !file.open(QIODevice::WriteOnly)
+                || file.write(TypedAddress::name(engine).toUtf8() + '\n') < 0 || !file.commit())
+                Dialogs::message(m_window,
+                                 QStringLiteral("The search engine chosen could not be kept: %1.").arg(file.errorString()),
+                                 QMessageBox::Warning);
+        });
+    }
+    menu->popup(box->mapToGlobal(at));
 }

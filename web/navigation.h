@@ -3,7 +3,9 @@
 #include <QObject>
 #include <functional>
 
+class AddressSuggestions;
 class ComboBox;
+class Places;
 class Controls;
 class WebView;
 class QAction;
@@ -27,6 +29,14 @@ class QWidget;
 // Ctrl+PgUp, Ctrl+1 to Ctrl+8 and Ctrl+9 (the last). The address box shows
 // the address of the tab that comes in front, and at its start whether the
 // connection to the page shown is secure. Ctrl+P prints the page shown.
+//
+// What is sent from the address box (Enter, GO) that is no address is
+// searched for with the search engine chosen in the box's menu
+// (TypedAddress). Once the browser keeps where the user went (setPlaces),
+// the box suggests pages as the user types (AddressSuggestions), and the
+// keys of every browser reach them: Ctrl+D bookmarks the page shown (a
+// star at the end of the box says it is), Ctrl+H history, Ctrl+Shift+O
+// the bookmarks, Ctrl+J the downloads, Ctrl+Shift+Delete clearing them.
 class Navigation : public QObject
 {
     Q_OBJECT
@@ -37,6 +47,16 @@ public:
     // Browser mode is on: the commands act. Off while the splash shows and
     // in word processor mode, where F5 and Ctrl+R are the editor's.
     void setBrowserMode(bool on);
+
+    // Where the user went is kept there, and the search engine chosen in
+    // the file searchEngine.
+    void setPlaces(Places *places, const QString &searchEngine);
+    // The pop-up beneath the box; null before setPlaces().
+    AddressSuggestions *suggestions() const { return m_suggestions; }
+
+signals:
+    void historyAsked();
+    void bookmarksAsked();
 
 private slots:
     void cmdback_Click();
@@ -57,10 +77,15 @@ private:
     void keys(const QList<QKeySequence> &keys, std::function<void()> action);
     void newTab();
     void findInPage();
+    // Sent from the box: searched for, or opened as it stands.
+    void navigateTyped(const QString &text);
+    void addressMenu(const QPoint &at);
 
     QWidget *m_window;
     WebView *m_web;
     ComboBox *m_cboURL;
     QList<QAction *> m_commands;
     QAction *m_stop = nullptr;
+    AddressSuggestions *m_suggestions = nullptr;
+    QString m_searchEngine;
 };

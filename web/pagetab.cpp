@@ -9,6 +9,7 @@
 #include "web/sitezoom.h"
 #include "web/stoppedpage.h"
 #include "web/webpage.h"
+#include "web/visitrecorder.h"
 #include "web/wordwatch.h"
 
 #include <QDataStream>
@@ -65,7 +66,10 @@ PageTab::PageTab(const Shared &shared, QWidget *parent)
     connect(m_refused, &RefusedPage::backRequested, this, &PageTab::goBack);
     // A page whose words are over the level's limit is closed, not covered.
     auto *words = new WordWatch(m_page, shared.blocker, shared.words, m_page);
-    connect(words, &WordWatch::overLimit, this, [this](const QUrl &url) {
+    VisitRecorder *visits = shared.places ? new VisitRecorder(m_page, shared.places) : nullptr;
+    connect(words, &WordWatch::overLimit, this, [this, visits](const QUrl &url) {
+        if (visits)
+            visits->forget(url);
         refuse(url, Blocker::Refusal::AdultWords);
         m_page->unload();
     });

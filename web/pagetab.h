@@ -15,6 +15,7 @@ class HangWatch;
 class LinkBox;
 class NoticeBar;
 class PageView;
+class Places;
 class ProgressLine;
 class RefusedPage;
 class QWebEnginePage;
@@ -46,6 +47,8 @@ public:
         std::function<void(const QString &word)> addToDictionary;
         // Whose the hang watch's question is.
         QWidget *boxParent = nullptr;
+        // Where its pages are kept in history; none kept when null.
+        Places *places = nullptr;
     };
 
     explicit PageTab(const Shared &shared, QWidget *parent = nullptr);

@@ -103,11 +103,15 @@ bool SecuritySign::eventFilter(QObject *watched, QEvent *event)
 
 void SecuritySign::place()
 {
+    // The right margin is the bookmark sign's.
+    QMargins margins = m_box->textMargins();
     if (!isVisible()) {
-        m_box->setTextMargins(0, 0, 0, 0);
+        margins.setLeft(0);
+        m_box->setTextMargins(margins);
         return;
     }
     const int width = sizeHint().width();
     setGeometry(Gap, 0, width, m_box->height());
-    m_box->setTextMargins(width + Gap, 0, 0, 0);
+    margins.setLeft(width + Gap);
+    m_box->setTextMargins(margins);
 }

@@ -4,6 +4,7 @@
 
 #include "web/pendingrequests.h"
 
+class Places;
 class QString;
 class QWidget;
 class WebView;
@@ -16,10 +17,12 @@ class WebEngineModule
 public:
     virtual ~WebEngineModule() = default;
     // A view on the engine inside parent, its engine not yet started. The
-    // engine keeps what it keeps of the user's browsing in dataFolder; the
-    // view carries out what was asked for before it was made.
-    virtual WebView *createView(QWidget *parent, const QString &dataFolder, PendingRequests waiting) = 0;
+    // engine keeps what it keeps of the user's browsing in dataFolder, and
+    // where the user went in places (nothing when null); the view carries
+    // out what was asked for before it was made.
+    virtual WebView *createView(QWidget *parent, const QString &dataFolder, Places *places,
+                                PendingRequests waiting) = 0;
 };
 
-#define WebEngineModule_iid "example.orvexa.WebEngineModule/1.1"
+#define WebEngineModule_iid "example.orvexa.WebEngineModule/1.2"
 Q_DECLARE_INTERFACE(WebEngineModule, WebEngineModule_iid)

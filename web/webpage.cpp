@@ -133,6 +133,8 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
         if (m_userNavigating || url.adjusted(QUrl::RemoveFragment) != m_dialogs.address)
             startDialogCount(url);
         m_userNavigating = false;
+        if (type != NavigationTypeRedirect)
+            m_lastNavigation = type;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -55,6 +55,9 @@ public:
     // its dialogs): its scripts, sound and video end, and an empty page takes
     // its place in the history, so that Back leads to the page before it.
     void unload();
+    // How the page's latest load in its main frame was asked for (a
+    // redirect keeps the kind of the load it belongs to).
+    NavigationType lastNavigationType() const { return m_lastNavigation; }
 
 signals:
     // The page's render process ended again right after the page was loaded
@@ -105,6 +108,7 @@ private:
         bool stopped = false;
     } m_dialogs;
     bool m_userNavigating = false;
+    NavigationType m_lastNavigation = NavigationTypeOther;
     // The page the user asked to leave, by its history entry: until another
     // entry is current, its scripts show no more dialogs, so that a loop of
     // them runs out and lets the page go.

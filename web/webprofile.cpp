@@ -1,5 +1,7 @@
 #include "web/webprofile.h"
 
+#include "web/browsingdata.h"
+
 #include "base/datafolder.h"
 #include "base/logging.h"
 #include "base/program.h"
@@ -59,6 +61,8 @@ QWebEngineProfile *open(const DataFolder &data, QObject *parent)
         return offTheRecord(parent);
     }
 
+    // Only the copy that owns the folder, and before the engine reads it.
+    BrowsingData::removeMarkedStorage(data);
     auto *profile = new QWebEngineProfile(QLatin1String(Program::ShortName), parent);
     profile->setPersistentStoragePath(path);
     profile->setCachePath(path);

@@ -133,6 +133,24 @@ void WebViewHost::savePageAsPdf()
         m_engine->savePageAsPdf();
 }
 
+void WebViewHost::toggleBookmark()
+{
+    if (m_engine)
+        m_engine->toggleBookmark();
+}
+
+void WebViewHost::showDownloads()
+{
+    if (m_engine)
+        m_engine->showDownloads();
+}
+
+void WebViewHost::clearBrowsingData()
+{
+    if (m_engine)
+        m_engine->clearBrowsingData();
+}
+
 void WebViewHost::keepSession(const QString &path)
 {
     if (m_engine)
@@ -183,7 +201,7 @@ void WebViewHost::startEngine()
         showFailure(QStringLiteral("%1: %2").arg(m_module, loader.errorString()));
         return;
     }
-    m_engine = module->createView(this, m_dataFolder, std::exchange(m_waiting, {}));
+    m_engine = module->createView(this, m_dataFolder, m_places, std::exchange(m_waiting, {}));
     layout()->addWidget(m_engine);
     // The focus goes through to the engine, whose widgets came last into
     // the window's focus chain: the window lays its tab order again.
@@ -192,6 +210,7 @@ void WebViewHost::startEngine()
     connect(m_engine, &WebView::loadingChanged, this, &WebView::loadingChanged);
     connect(m_engine, &WebView::addressShown, this, &WebView::addressShown);
     connect(m_engine, &WebView::securityShown, this, &WebView::securityShown);
+    connect(m_engine, &WebView::bookmarkShown, this, &WebView::bookmarkShown);
     m_engine->startEngine();
     emit focusChainChanged();
 }

@@ -3,6 +3,7 @@
 #include "controls/webview.h"
 #include "web/pendingrequests.h"
 
+class Places;
 class QLabel;
 
 // The web view the window holds. Its engine comes from the web engine
@@ -33,9 +34,16 @@ public:
     void showTab(int index) override;
     void printPage() override;
     void savePageAsPdf() override;
+    void toggleBookmark() override;
+    void showDownloads() override;
+    void clearBrowsingData() override;
     void keepSession(const QString &path) override;
     void endSession() override;
     void restoreSession(const QByteArray &session, bool replace) override;
+
+    // Where the engine keeps history, bookmarks and downloads; set before
+    // startEngine(). Nothing is kept without it.
+    void setPlaces(Places *places) { m_places = places; }
 
     // The view on the engine; null before the module is loaded or without it.
     WebView *engine() const { return m_engine; }
@@ -49,6 +57,7 @@ private:
     QString m_dataFolder;
     WebView *m_engine = nullptr;
     QLabel *m_failure = nullptr;
+    Places *m_places = nullptr;
     bool m_started = false;
     PendingRequests m_waiting;
 };

@@ -1,0 +1,151 @@
+#include "panels/bookmarkspanel.h"
+
+#include "controls/dialogs.h"
+#include "places/bookmarkfile.h"
+#include "places/places.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTreeWidget>
+
+namespace {
+constexpr int IdRole = Qt::UserRole + 1;
+// A bookmark file larger than this is no bookmark file.
+constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+const QString FileFilter = QStringLiteral("Bookmark files (*.html *.htm);;All files (*)");
+}
+
+BookmarksPanel::BookmarksPanel(Places *places, QWidget *window)
+    : PlacesPanel(QStringLiteral("bookmarks"), QStringLiteral("Bookmarks"), window), m_places(places)
+{
+    auto *importButton = new QPushButton(QStringLiteral("Import..."));
+    importButton->setObjectName(QStringLiteral("bookmarksImport"));
+    auto *exportButton = new QPushButton(QStringLiteral("Export..."));
+    exportButton->setObjectName(QStringLiteral("bookmarksExport"));
+    buttons()->insertWidget(0, importButton);
+    buttons()->insertWidget(1, exportButton);
+    connect(importButton, &QPushButton::clicked, this, &BookmarksPanel::importFile);
+    connect(exportButton, &QPushButton::clicked, this, &BookmarksPanel::exportFile);
+    connect(places, &Places::bookmarksChanged, this, [this] {
+        if (isVisible())
+            refill();
+    });
+    // A title edited in place (F2) is kept once the editor closes.
+    connect(list(), &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (m_filling || column != 0)
+            return;
+        const QString title = item->text(0).trimmed();
+        if (!title.isEmpty())
+            m_places->renameBookmark(item->data(0, IdRole).toLongLong(), title);
+        else
+            refill();
+    });
+}
+
+void BookmarksPanel::fill(const QString &words)
+{
+    m_filling = true;
+    list()->clear();
+    const auto addRow = [this](QTreeWidgetItem *parent, const Places::Bookmark &mark) {
+        const QString address = mark.url.toDisplayString();
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(list());
+        item->setText(0, mark.title.isEmpty() ? address : mark.title);
+        item->setText(1, address);
+        item->setToolTip(1, address);
+        item->setData(0, UrlRole, mark.url);
+        item->setData(0, IdRole, mark.id);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        return item;
+    };
+    if (!words.trimmed().isEmpty()) {
+        for (const Places::Bookmark &mark : m_places->findBookmarks(words))
+            addRow(nullptr, mark);
+    } else {
+        // bookmarks() is depth first: each row's folder is the last one
+        // listed one level up.
+        QList<QTreeWidgetItem *> folders;
+        for (const Places::Bookmark &mark : m_places->bookmarks()) {
+            folders.resize(qMin<qsizetype>(folders.size(), mark.depth));
+            QTreeWidgetItem *item = addRow(folders.isEmpty() ? nullptr : folders.last(), mark);
+            if (mark.isFolder()) {
+                QFont bold = item->font(0);
+                bold.setBold(true);
+                item->setFont(0, bold);
+                folders.append(item);
+            }
+        }
+    }
+    list()->expandAll();
+    m_filling = false;
+}
+
+void BookmarksPanel::remove(QTreeWidgetItem *item)
+{
+    m_places->removeBookmark(item->data(0, IdRole).toLongLong());
+}
+
+bool BookmarksPanel::panelKey(QKeyEvent *key)
+{
+    QTreeWidgetItem *item = list()->currentItem();
+    if (!item)
+        return false;
+    if (key->key() == Qt::Key_F2) {
+        list()->setFocus(Qt::OtherFocusReason);
+        list()->editItem(item, 0);
+        return true;
+    }
+    if ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        QTreeWidgetItem *parent = item->parent();
+        const int at = parent ? parent->indexOfChild(item) : list()->indexOfTopLevelItem(item);
+        m_places->moveBookmark(item->data(0, IdRole).toLongLong(), at + (key->key() == Qt::Key_Up ? -1 : 1));
+        return true;
+    }
+    return false;
+}
+
+void BookmarksPanel::importFile()
+{
+    const QString path = Dialogs::openFile(window(), QStringLiteral("Import bookmarks"), QDir::homePath(), FileFilter);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Dialogs::message(window(), QStringLiteral("%1 could not be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString()),
+                         QMessageBox::Warning);
+        return;
+    }
+    if (file.size() > MaxFileBytes) {
+        Dialogs::message(window(), QStringLiteral("%1 is too large to be a bookmark file.").arg(QDir::toNativeSeparators(path)),
+                         QMessageBox::Warning);
+        return;
+    }
+    const BookmarkTree tree = BookmarkFile::read(file.readAll());
+    if (tree.count() == 0) {
+        Dialogs::message(window(), QStringLiteral("%1 holds no bookmarks.").arg(QDir::toNativeSeparators(path)),
+                         QMessageBox::Warning);
+        return;
+    }
+    const int count = m_places->importBookmarks(tree);
+    Dialogs::message(window(), QStringLiteral("%1 bookmarks were imported into the folder \"Imported\".").arg(count),
+                     QMessageBox::Information);
+}
+
+void BookmarksPanel::exportFile()
+{
+    const QString path = Dialogs::saveFile(window(), QStringLiteral("Export bookmarks"),
+                                           QDir::home().filePath(QStringLiteral("bookmarks.html")));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(BookmarkFile::write(m_places->exportBookmarks())) < 0
+        || !file.commit()) {
+        Dialogs::message(window(), QStringLiteral("The bookmarks could not be written to %1: %2.")
+                                       .arg(QDir::toNativeSeparators(path), file.errorString()),
+                         QMessageBox::Warning);
+        return;
+    }
+}
