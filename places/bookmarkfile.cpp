@@ -316,9 +316,7 @@ BookmarkTree read(const QByteArray &html)
             } else if (!topOpened && !folderWaiting) {
                 topOpened = true;
             } else {
-                if (folderWaiting)
-                    current().append(pending);
-                ++extraLists;
+                ++extraLists;   // a folder past MaxDepth is not made: its content goes in this one
             }
             folderWaiting = false;
         } else if (name == QLatin1String("/dl")) {
