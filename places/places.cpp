@@ -455,14 +455,16 @@ struct Places::Store
         page->finish();
         if (!found && !bookmarked)
             return true;
-        if (!found) {
+        if (!bookmarked && visits == 0)
+            return exec(QStringLiteral("DELETE FROM pages WHERE id = ?"), {id});
+        // A page never shown is titled by its bookmark.
+        if (visits == 0)
             title = value(QStringLiteral("SELECT title FROM bookmarks WHERE url = ? ORDER BY id LIMIT 1"), {url}).toString();
+        if (!found) {
             if (!exec(QStringLiteral("INSERT INTO pages(url, title, bookmarked) VALUES(?, ?, 1)"), {url, title}))
                 return false;
             id = value(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
-        } else if (!bookmarked && visits == 0) {
-            return exec(QStringLiteral("DELETE FROM pages WHERE id = ?"), {id});
-        } else if (!exec(QStringLiteral("UPDATE pages SET bookmarked = ? WHERE id = ?"), {bookmarked ? 1 : 0, id})) {
+        } else if (!exec(QStringLiteral("UPDATE pages SET bookmarked = ?, title = ? WHERE id = ?"), {bookmarked ? 1 : 0, title, id})) {
             return false;
         }
         return reindex(id, url, title);
