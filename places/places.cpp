@@ -26,6 +26,9 @@ constexpr qint64 DayMs = 24LL * 3600 * 1000;
 // A typed word needs this many entries of the word index before suggest()
 // walks the pages best first instead of sorting the pages the word names.
 constexpr int CommonWordRows = 3000;
+// How far suggest() walks the best pages for words that are each common
+// before it takes the rarest word's pages instead.
+constexpr int BestPagesWalked = 4000;
 constexpr int MaxTypedWords = 8;
 
 // SQLite's primary result codes that mean the file, not the statement, is
@@ -134,6 +137,7 @@ struct Places::Store
     bool onFile = false;     // false: what is kept lives in memory
     bool starting = true;
     QString trouble;
+    QString refusal;         // why a file that opened is not used
     QSqlError lastError;
     QHash<QString, QSqlQuery> prepared;
 
@@ -240,6 +244,9 @@ struct Places::Store
 
     bool prepareConnection()
     {
+        // Suggestions probe the word index at random pages: SQLite's 2 MiB
+        // default cache would read most of them from the file each time.
+        exec(QStringLiteral("PRAGMA cache_size = -32768"));
         return exec(QStringLiteral("PRAGMA foreign_keys = ON"))
             && exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS touched(id INTEGER PRIMARY KEY)"));
     }
@@ -279,7 +286,8 @@ struct Places::Store
             if (!createSchema())
                 return codeOf(lastError) == NotADb || codeOf(lastError) == Corrupt ? Opened::Damaged : Opened::Unusable;
         } else if (version > SchemaVersion) {
-            lastError = QSqlError(QString(), Places::tr("it was written by a newer version of the browser"));
+            refusal = Places::tr("History and bookmarks cannot be kept: the file %1 was written by a newer version of the browser.")
+                          .arg(QDir::toNativeSeparators(file));
             return Opened::Unusable;
         } else if (version != SchemaVersion || tables != int(std::size(Tables))) {
             return Opened::Damaged;
@@ -330,7 +338,7 @@ struct Places::Store
             if (opened == Opened::Ok)
                 return;
         }
-        report(why(lastError));
+        report(refusal.isEmpty() ? why(lastError) : refusal);
         disconnect();
         openMemory(connection);
     }
@@ -411,11 +419,12 @@ struct Places::Store
                 qWarning("places: a change was not kept: %s", qPrintable(lastError.text()));
                 return false;
             }
-            const QSqlError error = lastError;
-            report(why(error));
+            // Told once in memory, so a listener that reads or writes finds it working.
+            const QString text = why(lastError);
             const QString connection = name;
             disconnect();
             openMemory(connection + QStringLiteral("-memory"), file);
+            report(text);
         }
     }
 
@@ -504,7 +513,9 @@ struct Places::Store
     bool insertBookmark(const QUrl &url, const QString &title, qint64 folder, qint64 added, qint64 *id)
     {
         const QVariant parent = folderValue(folder);
-        const int position = value(QStringLiteral("SELECT count(*) FROM bookmarks WHERE folder IS ?"), {parent}, 0).toInt();
+        // Positions are dense, so the next is one past the last.
+        const int position = value(QStringLiteral("SELECT COALESCE(max(position) + 1, 0) FROM bookmarks WHERE folder IS ?"),
+                                   {parent}, 0).toInt();
         const QVariant address = url.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(keyOf(url));
         if (!exec(QStringLiteral("INSERT INTO bookmarks(folder, position, title, url, added) VALUES(?, ?, ?, ?, ?)"),
                   {parent, position, title, address, added}))
@@ -624,7 +635,7 @@ QList<Places::Page> Places::history(const QString &words, int limit) const
     if (limit <= 0)
         return pages;
     // SQLite's LIKE folds ASCII letters only; other words are matched here.
-    QString sql = QStringLiteral("SELECT id, url, title, visits, typed, last_visit FROM pages WHERE visits > 0");
+    QString sql = QStringLiteral("SELECT id, url, title, visits, typed, last_visit FROM pages%1 WHERE visits > 0");
     QVariantList values;
     QStringList unicode;
     for (const QString &word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
@@ -648,6 +659,9 @@ QList<Places::Page> Places::history(const QString &words, int limit) const
         sql += QStringLiteral(" LIMIT ?");
         values << limit;
     }
+    // Words to look for: reading the whole table in its order and sorting
+    // what matches beats following the last-visit index to every row.
+    sql = sql.arg(values.size() > 1 ? QStringLiteral(" NOT INDEXED") : QString());
     QSqlQuery *query = d->run(sql, values);
     if (!query)
         return pages;
@@ -730,49 +744,83 @@ QList<Places::Suggestion> Places::suggest(const QString &typed, int limit) const
     if (words.size() > MaxTypedWords)
         words.resize(MaxTypedWords);
 
-    // The rarest word picks the way: few entries, sort the pages it names;
-    // many, walk the pages best first until enough have every word.
-    qsizetype rarest = 0;
-    int rarestRows = std::numeric_limits<int>::max();
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const int rows = d->value(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM words WHERE word >= ? AND word < ? LIMIT ?)"),
-                                  {words[i], PlacesWords::after(words[i]), CommonWordRows}, 0).toInt();
-        if (rows < rarestRows) {
-            rarestRows = rows;
-            rarest = i;
+    // How many entries of the word index start with `word`, up to `cap`.
+    const auto rowsOf = [&](const QString &word, int cap) {
+        return d->value(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM words WHERE word >= ? AND word < ? LIMIT ?)"),
+                        {word, PlacesWords::after(word), cap}, 0).toInt();
+    };
+    const auto rarestOf = [&](int cap, int *rows) {
+        qsizetype rarest = 0;
+        *rows = std::numeric_limits<int>::max();
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const int n = rowsOf(words[i], cap);
+            if (n < *rows) {
+                *rows = n;
+                rarest = i;
+            }
         }
-    }
-    if (rarestRows == 0)
-        return found;
+        return rarest;
+    };
+    // The pages the word `driver` names, those with every other word kept,
+    // sorted: as fast as that word is rare.
+    const auto fromRarest = [&](qsizetype driver) {
+        QString sql = QStringLiteral("SELECT p.url, p.title, p.bookmarked FROM (SELECT DISTINCT page FROM words"
+                                     " WHERE word >= ? AND word < ?) m CROSS JOIN pages p ON p.id = m.page");
+        QVariantList values{words[driver], PlacesWords::after(words[driver])};
+        QStringList probes;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i == driver)
+                continue;
+            // On m.page, so a page is probed before it is read.
+            probes << QStringLiteral(" EXISTS(SELECT 1 FROM words w INDEXED BY words_page WHERE w.page = m.page"
+                                     " AND w.word >= ? AND w.word < ?)");
+            values << words[i] << PlacesWords::after(words[i]);
+        }
+        if (!probes.isEmpty())
+            sql += QStringLiteral(" WHERE") + probes.join(QStringLiteral(" AND"));
+        sql += QStringLiteral(" ORDER BY p.frecency DESC, p.bookmarked DESC, p.last_visit DESC LIMIT ?");
+        values << limit;
+        return d->run(sql, values);
+    };
+    // The best `scan` pages in order, those with every word kept: the first
+    // found are the best of all, so common words are found at once.
+    const auto fromBest = [&](int scan) {
+        QString sql = QStringLiteral("SELECT p.url, p.title, p.bookmarked FROM (SELECT id FROM pages INDEXED BY pages_rank"
+                                     " ORDER BY frecency DESC, bookmarked DESC, last_visit DESC LIMIT ?) r"
+                                     " CROSS JOIN pages p ON p.id = r.id WHERE");
+        QVariantList values{scan};
+        QStringList probes;
+        for (const QString &word : std::as_const(words)) {
+            probes << QStringLiteral(" EXISTS(SELECT 1 FROM words w INDEXED BY words_page WHERE w.page = r.id"
+                                     " AND w.word >= ? AND w.word < ?)");
+            values << word << PlacesWords::after(word);
+        }
+        sql += probes.join(QStringLiteral(" AND")) + QStringLiteral(" LIMIT ?");
+        values << limit;
+        return d->run(sql, values);
+    };
+    const auto read = [&](QSqlQuery *query) {
+        found.clear();
+        if (!query)
+            return;
+        while (query->next())
+            found.append({QUrl(query->value(0).toString()), query->value(1).toString(), query->value(2).toBool()});
+        query->finish();
+    };
 
-    const QString probe = QStringLiteral(" EXISTS(SELECT 1 FROM words w INDEXED BY words_page WHERE w.page = p.id"
-                                         " AND w.word >= ? AND w.word < ?)");
-    QString sql;
-    QVariantList values;
-    QStringList probes;
-    if (rarestRows < CommonWordRows) {
-        sql = QStringLiteral("SELECT p.url, p.title, p.bookmarked FROM (SELECT DISTINCT page FROM words"
-                             " WHERE word >= ? AND word < ?) m CROSS JOIN pages p ON p.id = m.page");
-        values << words[rarest] << PlacesWords::after(words[rarest]);
-        words.removeAt(rarest);
-    } else {
-        sql = QStringLiteral("SELECT p.url, p.title, p.bookmarked FROM pages p INDEXED BY pages_rank");
-    }
-    for (const QString &word : std::as_const(words)) {
-        probes << probe;
-        values << word << PlacesWords::after(word);
-    }
-    if (!probes.isEmpty())
-        sql += QStringLiteral(" WHERE") + probes.join(QStringLiteral(" AND"));
-    sql += QStringLiteral(" ORDER BY p.frecency DESC, p.bookmarked DESC, p.last_visit DESC LIMIT ?");
-    values << limit;
-
-    QSqlQuery *query = d->run(sql, values);
-    if (!query)
+    int rows = 0;
+    const qsizetype rarest = rarestOf(CommonWordRows, &rows);
+    if (rows == 0)
         return found;
-    while (query->next())
-        found.append({QUrl(query->value(0).toString()), query->value(1).toString(), query->value(2).toBool()});
-    query->finish();
+    if (rows < CommonWordRows) {
+        read(fromRarest(rarest));
+        return found;
+    }
+    // Every word is common. Walking the best pages finds them soon, unless
+    // the words seldom meet: then the rarest word's pages are sorted after all.
+    read(fromBest(BestPagesWalked));
+    if (found.size() < limit)
+        read(fromRarest(rarestOf(std::numeric_limits<int>::max(), &rows)));
     return found;
 }
 
