@@ -27,6 +27,7 @@ private slots:
     void suggestsByWordStarts();
     void ranksByRecentAndTypedVisits();
     void suggestsAlikeForCommonAndRareWords();
+    void suggestsWordsThatSeldomMeet();
     void clearsAndExpires();
     void keepsBookmarkTree();
     void importsAndExports();
@@ -246,6 +247,22 @@ void TestPlaces::suggestsAlikeForCommonAndRareWords()
              (QStringList{"https://site999.example/", "https://site998.example/", "https://site997.example/"}));
     QCOMPARE(urlsOf(places.suggest(QStringLiteral("psalm 123"))), QStringList{"https://site123.example/"});
     QCOMPARE(urlsOf(places.suggest(QStringLiteral("s zzz"))), QStringList());
+}
+
+void TestPlaces::suggestsWordsThatSeldomMeet()
+{
+    // "alph" and "bet" each start thousands of words, yet meet on two pages
+    // only, the least visited: looking at the best pages first finds too
+    // few, and the rarest word's pages must be taken instead.
+    Places places(m_file);
+    for (int i = 0; i < 2100; ++i) {
+        places.addVisit(QUrl(QStringLiteral("https://a%1.example/").arg(i)), QStringLiteral("Alpha alphax alphay"), false, daysAgo(1));
+        places.addVisit(QUrl(QStringLiteral("https://b%1.example/").arg(i)), QStringLiteral("Beta betax betay"), false, daysAgo(1));
+    }
+    places.addVisit(url("https://both1.example/"), QStringLiteral("Alphabet beta"), false, daysAgo(60));
+    places.addVisit(url("https://both2.example/"), QStringLiteral("Alpha betamax"), false, daysAgo(50));
+    QCOMPARE(urlsOf(places.suggest(QStringLiteral("alph bet"))), (QStringList{"https://both2.example/", "https://both1.example/"}));
+    QCOMPARE(urlsOf(places.suggest(QStringLiteral("bet alph"), 1)), QStringList{"https://both2.example/"});
 }
 
 void TestPlaces::clearsAndExpires()
