@@ -28,7 +28,7 @@ constexpr qint64 DayMs = 24LL * 3600 * 1000;
 constexpr int CommonWordRows = 3000;
 // How far suggest() walks the best pages for words that are each common
 // before it takes the rarest word's pages instead.
-constexpr int BestPagesWalked = 4000;
+constexpr int BestPagesWalked = 2000;
 constexpr int MaxTypedWords = 8;
 
 // SQLite's primary result codes that mean the file, not the statement, is
