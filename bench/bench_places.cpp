@@ -151,6 +151,9 @@ int main(int argc, char **argv)
     places.expire();
     std::printf("expire (scores recomputed): %.1f ms\n", ms(timer.nsecsElapsed()));
     std::printf("pages kept: %lld\n", qlonglong(places.history({}, Places::MaxPages + 1).size()));
+    timer.restart();
+    places.expire(QDateTime::currentDateTimeUtc().addDays(1));
+    std::printf("expire a day later (scores of visits past an age limit): %.1f ms\n", ms(timer.nsecsElapsed()));
 
     // A rare made-up word and a page's address, as someone would type them.
     const QString rareWord = corpus.rare[corpus.rare.size() - 7];

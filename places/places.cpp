@@ -28,7 +28,7 @@ constexpr qint64 DayMs = 24LL * 3600 * 1000;
 constexpr int CommonWordRows = 3000;
 // How far suggest() walks the best pages for words that are each common
 // before it takes the rarest word's pages instead.
-constexpr int BestPagesWalked = 4000;
+constexpr int BestPagesWalked = 2000;
 constexpr int MaxTypedWords = 8;
 
 // SQLite's primary result codes that mean the file, not the statement, is
@@ -82,8 +82,11 @@ const char *const Schema[] = {
     "CREATE TABLE downloads(id INTEGER PRIMARY KEY, url TEXT NOT NULL, path TEXT NOT NULL,"
     " received INTEGER NOT NULL, total INTEGER NOT NULL, state INTEGER NOT NULL, started INTEGER NOT NULL)",
     "CREATE INDEX downloads_started ON downloads(started)",
+    // Small facts about the file: "scored_at", when the scores were last
+    // brought up to date.
+    "CREATE TABLE facts(name TEXT PRIMARY KEY, value) WITHOUT ROWID",
 };
-const char *const Tables[] = {"pages", "visits", "words", "bookmarks", "downloads"};
+const char *const Tables[] = {"pages", "visits", "words", "bookmarks", "downloads", "facts"};
 
 qint64 msOf(const QDateTime &time)
 {
@@ -495,6 +498,27 @@ struct Places::Store
             && exec(QStringLiteral("DELETE FROM temp.touched"));
     }
 
+    // Scores fall as visits age. Only a page with a visit that has passed
+    // an age limit since the scores were last brought up to date changes;
+    // all are scored again the first time, or when the clock went back.
+    bool rescore(qint64 now)
+    {
+        const qint64 scoredAt = value(QStringLiteral("SELECT value FROM facts WHERE name = 'scored_at'"), {}, -1).toLongLong();
+        const QString update = QStringLiteral("UPDATE pages SET frecency = %1 WHERE %2").arg(QLatin1String(FrecencyOfPage));
+        bool ok = true;
+        if (scoredAt < 0 || scoredAt > now) {
+            ok = exec(update.arg(QStringLiteral("visits > 0")), ageLimits(now));
+        } else {
+            for (qint64 days : {4, 14, 31, 90}) {
+                ok = ok && exec(QStringLiteral("INSERT OR IGNORE INTO temp.touched SELECT page FROM visits WHERE time > ? AND time <= ?"),
+                                {scoredAt - days * DayMs, now - days * DayMs});
+            }
+            ok = ok && exec(update.arg(QStringLiteral("id IN (SELECT id FROM temp.touched)")), ageLimits(now))
+                && exec(QStringLiteral("DELETE FROM temp.touched"));
+        }
+        return ok && exec(QStringLiteral("INSERT OR REPLACE INTO facts(name, value) VALUES('scored_at', ?)"), {now});
+    }
+
     // --- Bookmarks ------------------------------------------------------------
 
     QList<Row> bookmarkRows()
@@ -725,9 +749,7 @@ void Places::expire(const QDateTime &now)
                                       " ORDER BY last_visit DESC LIMIT -1 OFFSET ?"), {MaxPages})
             && d->exec(QStringLiteral("DELETE FROM visits WHERE page IN (SELECT id FROM temp.touched)"))
             && d->recountTouched(at)
-            // Scores fall as visits age.
-            && d->exec(QStringLiteral("UPDATE pages SET frecency = %1 WHERE visits > 0").arg(QLatin1String(FrecencyOfPage)),
-                       ageLimits(at));
+            && d->rescore(at);
     });
     if (changed)
         emit historyChanged();

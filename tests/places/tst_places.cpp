@@ -218,7 +218,12 @@ void TestPlaces::ranksByRecentAndTypedVisits()
              (QStringList{"https://a.example/", "https://c.example/", "https://f.example/", "https://b.example/",
                           "https://d.example/", "https://e.example/"}));
 
-    // Fifty days on: visits have aged, the oldest one is gone with its page.
+    // At start the visit past 90 days goes with its page; fifty days on,
+    // visits have aged and the scores of the last start are brought up to date.
+    places.expire();
+    QCOMPARE(urlsOf(places.suggest(QStringLiteral("grace"), 10)),
+             (QStringList{"https://a.example/", "https://c.example/", "https://f.example/", "https://b.example/",
+                          "https://e.example/"}));
     places.expire(QDateTime::currentDateTimeUtc().addDays(50));
     QCOMPARE(urlsOf(places.suggest(QStringLiteral("grace"), 10)),
              (QStringList{"https://c.example/", "https://a.example/", "https://f.example/", "https://b.example/",
