@@ -301,19 +301,16 @@ struct Places::Store
         return Opened::Ok;
     }
 
-    // The damaged file and its journal go aside, replacing older ones.
-    bool moveAside()
+    // The damaged file and its journal go aside, under a name no older
+    // damaged file has; `aside` is that name.
+    bool moveAside(QString *aside)
     {
-        const QString aside = file + QStringLiteral(".damaged");
-        for (const QString &suffix : {QStringLiteral(""), QStringLiteral("-wal")}) {
-            if (!QFile::exists(file + suffix)) {
-                QFile::remove(aside + suffix);
-                continue;
-            }
-            QFile::remove(aside + suffix);
-            if (!QFile::rename(file + suffix, aside + suffix))
+        *aside = file + QStringLiteral(".damaged");
+        for (int n = 2; QFile::exists(*aside) || QFile::exists(*aside + QStringLiteral("-wal")); ++n)
+            *aside = file + QStringLiteral(".damaged-%1").arg(n);
+        for (const QString &suffix : {QStringLiteral(""), QStringLiteral("-wal")})
+            if (QFile::exists(file + suffix) && !QFile::rename(file + suffix, *aside + suffix))
                 return false;
-        }
         QFile::remove(file + QStringLiteral("-shm"));
         return true;
     }
@@ -329,17 +326,22 @@ struct Places::Store
             return;
         if (opened == Opened::Damaged) {
             disconnect();
-            if (!moveAside()) {
+            QString aside;
+            if (!moveAside(&aside)) {
                 report(Places::tr("History and bookmarks cannot be kept: the file %1 is damaged and cannot be moved aside.")
                            .arg(QDir::toNativeSeparators(file)));
                 openMemory(connection);
                 return;
             }
-            qWarning("places: %s was damaged; it is kept as %s.damaged and a new one begun",
-                     qPrintable(file), qPrintable(file));
             opened = openFile(connection);
-            if (opened == Opened::Ok)
+            if (opened == Opened::Ok) {
+                // What it held is not lost, but no longer shown: the user
+                // is told once.
+                report(Places::tr("The file of history and bookmarks %1 was damaged: it is kept as %2, "
+                                  "and history and bookmarks begin again.")
+                           .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
                 return;
+            }
         }
         report(refusal.isEmpty() ? why(lastError) : refusal);
         disconnect();

@@ -31,7 +31,8 @@ public:
     explicit Places(const QString &file, QObject *parent = nullptr);
     ~Places() override;
 
-    // What could not be kept, in words for the user; empty while all is kept.
+    // What could not be kept, in words for the user (also a damaged file
+    // that was moved aside); empty while all is kept.
     QString trouble() const;
 
     // --- History -----------------------------------------------------------

@@ -35,9 +35,12 @@ ClearDialog::ClearDialog(QWidget *parent)
         "The time range is that of history and downloads; cookies, site data and cached pages are "
         "cleared whatever their age. What sites stored besides cookies goes when the browser next starts."));
     note->setWordWrap(true);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    auto *buttons = new QDialogButtonBox(this);
     QPushButton *clear = buttons->addButton(QStringLiteral("Clear"), QDialogButtonBox::AcceptRole);
     clear->setObjectName(QStringLiteral("clearNow"));
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    // Return clears wherever the focus is but on Cancel itself.
+    cancel->setAutoDefault(false);
     clear->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

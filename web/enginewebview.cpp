@@ -121,8 +121,6 @@ void EngineWebView::startEngine()
             refused->refuse(url, why);
     });
     connect(m_blocker, &Blocker::ready, this, &EngineWebView::loadPending);
-    if (m_places && !m_places->trouble().isEmpty())
-        sayOnceLoaded(m_places->trouble());
     if (const QString path = m_waiting.takeSessionPath(); !path.isEmpty())
         keepSession(path);
     loadPending();
@@ -292,15 +290,18 @@ void EngineWebView::setPlaces(Places *places)
     if (!places)
         return;
     connect(places, &Places::bookmarksChanged, this, &EngineWebView::showBookmarked);
-    connect(places, &Places::cannotKeep, this, &EngineWebView::sayOnceLoaded);
+    connect(places, &Places::cannotKeep, this, [this](const QString &why) { sayOnceLoaded(why); });
 }
 
-void EngineWebView::sayOnceLoaded(const QString &text)
+void EngineWebView::sayOnceLoaded(const QString &text, int tries)
 {
-    // A load under way would take the notice away as it starts.
+    // A load that starts takes the notice away: it waits for the first page
+    // to be there (for a while), and for no load to be under way.
+    constexpr int MaxTries = 30;
     PageTab *tab = m_tabs->current();
-    if (!tab || tab->page()->isLoading()) {
-        QTimer::singleShot(1000, this, [this, text] { sayOnceLoaded(text); });
+    const bool firstPageDue = tab && PageTab::isBlank(tab->page()->url()) && tries < MaxTries;
+    if (!canLoad() || !tab || tab->page()->isLoading() || firstPageDue) {
+        QTimer::singleShot(1000, this, [this, text, tries] { sayOnceLoaded(text, tries + 1); });
         return;
     }
     say(text);

@@ -131,7 +131,7 @@ private:
     void sessionChanged();
     void say(const QString &text);
     // Said once no page of the tab shown is loading.
-    void sayOnceLoaded(const QString &text);
+    void sayOnceLoaded(const QString &text, int tries = 0);
     // The address box's sign for the page shown.
     void showBookmarked();
 

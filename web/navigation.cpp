@@ -93,6 +93,8 @@ void Navigation::keys(const QList<QKeySequence> &keys, std::function<void()> act
     auto *command = new QAction(this);
     command->setShortcuts(keys);
     command->setShortcutContext(Qt::WindowShortcut);
+    // Keys added later (setPlaces()) follow the mode as it is now.
+    command->setEnabled(m_browserMode);
     m_window->addAction(command);
     connect(command, &QAction::triggered, this, std::move(action));
     m_commands << command;
@@ -107,6 +109,7 @@ void Navigation::newTab()
 
 void Navigation::setBrowserMode(bool on)
 {
+    m_browserMode = on;
     // A disabled action lets its key go on to the focus widget.
     for (QAction *action : std::as_const(m_commands))
         action->setEnabled(on);

@@ -86,6 +86,7 @@ private:
     ComboBox *m_cboURL;
     QList<QAction *> m_commands;
     QAction *m_stop = nullptr;
+    bool m_browserMode = true;
     AddressSuggestions *m_suggestions = nullptr;
     QString m_searchEngine;
 };

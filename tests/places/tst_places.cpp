@@ -437,13 +437,17 @@ void TestPlaces::movesDamagedFileAside()
         file.write(name == m_file ? bytes : QByteArray("an older damaged file"));
     }
     {
+        // Said once, and kept on: nothing of the damaged file is lost.
         Places places(m_file);
-        QVERIFY2(places.trouble().isEmpty(), qPrintable(places.trouble()));
+        QVERIFY2(places.trouble().contains(aside + "-2"), qPrintable(places.trouble()));
         places.addVisit(url("https://after.example/"), QStringLiteral("After"), true);
     }
-    QFile moved(aside);
+    QFile moved(aside + "-2");
     QVERIFY(moved.open(QIODevice::ReadOnly));
     QCOMPARE(moved.readAll(), bytes);
+    QFile older(aside);
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(older.readAll(), QByteArray("an older damaged file"));
     Places places(m_file);
     QCOMPARE(urlsOf(places.history()), QStringList{"https://after.example/"});
 }
