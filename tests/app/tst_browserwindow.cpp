@@ -464,9 +464,9 @@ void TestBrowserWindow::addressBoxEnterAndGo()
     UserInput::key(box, Qt::Key_Return);
     QCOMPARE(w.web->calls, QStringList{"Navigate:"});
 
-    UserInput::type(box, "abc ");
+    UserInput::type(box, "abc.org ");
     QCOMPARE(w.web->calls.size(), 1); // other keys do nothing here, but reach the box
-    QCOMPARE(box->currentText(), QStringLiteral("abc "));
+    QCOMPARE(box->currentText(), QStringLiteral("abc.org "));
     // Either Enter key, whatever the state of Shift, Ctrl and Alt, and
     // every repeat while it is held down.
     const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> enters = {
@@ -479,11 +479,11 @@ void TestBrowserWindow::addressBoxEnterAndGo()
         UserInput::key(box, key, modifiers);
     UserInput::keyRepeat(box, Qt::Key_Return);
     UserInput::keyRepeat(box, Qt::Key_Return);
-    QCOMPARE(w.web->calls, QStringList{"Navigate:"} + QStringList(enters.size() + 2, "Navigate:abc "));
+    QCOMPARE(w.web->calls, QStringList{"Navigate:"} + QStringList(enters.size() + 2, "Navigate:abc.org "));
 
     UserInput::click(w.widget("go"));
-    QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:abc "));
-    QCOMPARE(box->currentText(), QStringLiteral("abc "));
+    QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:abc.org "));
+    QCOMPARE(box->currentText(), QStringLiteral("abc.org "));
     QCOMPARE(box->count(), 0); // the drop-down list stays empty
 }
 

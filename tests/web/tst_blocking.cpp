@@ -55,6 +55,10 @@ private slots:
     void aChoiceThatCannotBeKeptIsSaid();
     void pagesWaitForTheListsWithoutHoldingTheWindow();
     void newerListsAreTakenWithoutARestart();
+    // Last: a view of this process deleted at the level Adults was seen to
+    // answer for a redirect of a later view's page now and then (the
+    // program has one view a process).
+    void adultsOpenListedSites();
 
 private:
     // The view on a data folder of its own, or the one the tests share.
@@ -223,33 +227,29 @@ void TestBlocking::harmfulSite()
 void TestBlocking::sitesByKindAreClosed_data()
 {
     QTest::addColumn<QString>("host");
-    QTest::addColumn<bool>("adults"); // the family's level
-    QTest::addColumn<QString>("why");   // empty: opened
-    QTest::newRow("for adults") << "adult.test" << false << "it is on the list of sites for adults.";
-    QTest::newRow("gambling, a subdomain") << "www.casino.test" << false << "it is on the list of gambling sites.";
-    QTest::newRow("for adults, at the level Adults") << "adult.test" << true << "";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("for adults") << "adult.test" << "it is on the list of sites for adults.";
+    QTest::newRow("gambling, a subdomain") << "www.casino.test" << "it is on the list of gambling sites.";
+}
+
+void TestBlocking::adultsOpenListedSites()
+{
+    startView();
+    m_web->blocker()->setLevel(FamilyLevel::Adults);
+    load(m_server.url("/before"), "Before");
+    const int pictures = m_server.hits("/pic.png");
+    load(at("adult.test", "/evil"), "Evil");
+    load(m_server.url("/picture"), "Picture");
+    QCOMPARE(m_server.hits("/pic.png"), pictures + 1);
 }
 
 void TestBlocking::sitesByKindAreClosed()
 {
     QFETCH(QString, host);
-    QFETCH(bool, adults);
     QFETCH(QString, why);
     startView();
-    if (adults)
-        m_web->blocker()->setLevel(FamilyLevel::Adults);
     load(m_server.url("/before"), "Before");
     const int hits = m_server.hits("/evil"), pictures = m_server.hits("/pic.png");
-    if (why.isEmpty()) {
-        load(at(host, "/evil"), "Evil");
-        load(m_server.url("/picture"), "Picture");
-        QCOMPARE(m_server.hits("/pic.png"), pictures + 1);
-        // A view of this process deleted at the level Adults was seen to
-        // answer for a redirect of the next view's page now and then; the
-        // program has one view a process.
-        m_web->blocker()->setLevel(FamilyLevels::Default);
-        return;
-    }
     m_web->Navigate(at(host, "/evil").toString());
     RefusedPage *refused = m_web->refusedPage();
     QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
