@@ -1,10 +1,7 @@
 #include "web/enginewebview.h"
 
 #include "web/blocker.h"
-#include "web/browsingdata.h"
-#include "web/cleardialog.h"
 #include "web/downloads.h"
-#include "web/downloadslist.h"
 #include "web/findbar.h"
 #include "web/familygate.h"
 #include "web/fullscreen.h"
@@ -13,6 +10,7 @@
 #include "web/pageprinting.h"
 #include "web/pagetab.h"
 #include "web/pageview.h"
+#include "web/placescommands.h"
 #include "web/refusedpage.h"
 #include "web/sessionkeeper.h"
 #include "web/tabset.h"
@@ -24,7 +22,6 @@
 
 #include "base/datafolder.h"
 #include "controls/dialogs.h"
-#include "places/places.h"
 
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -111,6 +108,8 @@ void EngineWebView::startEngine()
     const QString ledger = m_profile->isOffTheRecord() ? QString() : data.downloadsUnderWay();
     m_downloads = new Downloads(m_profile, first->page(), window(), ledger, [this](const QString &text) { say(text); });
     m_downloads->setPlaces(m_places);
+    if (m_placesCommands)
+        m_placesCommands->engineStarted(m_profile, m_downloads);
     m_tabs->show(first);
     connect(m_blocker, &Blocker::pageRefused, this, [this](const QUrl &url, Blocker::Refusal why) {
         PageTab *refused = m_tabs->current();
@@ -139,8 +138,8 @@ PageTab *EngineWebView::makeTab()
             emit securityShown(security);
     });
     connect(tab->page(), &QWebEnginePage::urlChanged, this, [this, tab] {
-        if (tab == m_tabs->current())
-            showBookmarked();
+        if (tab == m_tabs->current() && m_placesCommands)
+            m_placesCommands->pageShown();
     });
     connect(tab, &PageTab::userLeaves, this, [this] {
         if (m_downloads)
@@ -167,7 +166,8 @@ void EngineWebView::onShown(PageTab *tab, bool another)
         m_downloads->setPage(tab->page());
     setLoading(tab->page()->isLoading());
     emit securityShown(tab->security());
-    showBookmarked();
+    if (m_placesCommands)
+        m_placesCommands->pageShown();
     if (another)
         emit addressShown(tab->address().toString());
 }
@@ -289,72 +289,33 @@ void EngineWebView::setPlaces(Places *places)
     m_places = places;
     if (!places)
         return;
-    connect(places, &Places::bookmarksChanged, this, &EngineWebView::showBookmarked);
-    connect(places, &Places::cannotKeep, this, [this](const QString &why) { sayOnceLoaded(why); });
-}
-
-void EngineWebView::sayOnceLoaded(const QString &text, int tries)
-{
-    // A load that starts takes the notice away: it waits for the first page
-    // to be there (for a while), and for no load to be under way.
-    constexpr int MaxTries = 30;
-    PageTab *tab = m_tabs->current();
-    const bool firstPageDue = tab && PageTab::isBlank(tab->page()->url()) && tries < MaxTries;
-    if (!canLoad() || !tab || tab->page()->isLoading() || firstPageDue) {
-        QTimer::singleShot(1000, this, [this, text, tries] { sayOnceLoaded(text, tries + 1); });
-        return;
-    }
-    say(text);
-}
-
-void EngineWebView::showBookmarked()
-{
-    PageTab *tab = m_tabs->current();
-    emit bookmarkShown(m_places && tab && m_places->isBookmarked(tab->page()->url()));
+    m_placesCommands = new PlacesCommands(
+        places, {this, m_tabs, [this] { return canLoad(); }, [this](const QString &text) { say(text); }, m_dataFolder,
+                 [this] { return m_policyPath; }});
+    connect(m_placesCommands, &PlacesCommands::bookmarkShown, this, &WebView::bookmarkShown);
 }
 
 void EngineWebView::toggleBookmark()
 {
-    PageTab *tab = m_tabs->current();
-    if (!m_places || !tab)
-        return;
-    const QUrl url = tab->page()->url();
-    if (PageTab::isBlank(url) || url.scheme() == QLatin1String("qrc"))
-        return;
-    if (!m_places->isBookmarked(url)) {
-        m_places->addBookmark(url, tab->page()->title());
-        return;
-    }
-    if (Dialogs::question(window(), QStringLiteral("This page is bookmarked. Remove its bookmark?"),
-                          QStringLiteral("Remove"), QStringLiteral("Keep"), QMessageBox::Question))
-        m_places->removeBookmarks(url);
+    if (m_placesCommands)
+        m_placesCommands->toggleBookmark();
 }
 
 void EngineWebView::showDownloads()
 {
-    if (!m_places)
-        return;
-    if (!m_downloadsList)
-        m_downloadsList = new DownloadsList(m_places, [this](qint64 record) {
-            if (m_downloads)
-                m_downloads->cancel(record);
-        }, this);
-    m_downloadsList->open();
+    if (m_placesCommands)
+        m_placesCommands->showDownloads();
 }
 
 void EngineWebView::clearBrowsingData()
 {
-    if (!m_profile)
-        return;
-    ClearDialog dialog(window());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const ClearDialog::Choice choice = dialog.choice();
-    const DataFolder data(m_dataFolder);
-    // A child should not hide where they went.
-    if (choice.history && !FamilyGate(m_policyPath).allowsClearingHistory(window(), data))
-        return;
-    say(BrowsingData::clear(choice, m_profile, m_places, data));
+    if (m_placesCommands)
+        m_placesCommands->clear();
+}
+
+DownloadsList *EngineWebView::downloadsList() const
+{
+    return m_placesCommands ? m_placesCommands->downloadsList() : nullptr;
 }
 
 void EngineWebView::keepSession(const QString &path)

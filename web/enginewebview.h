@@ -16,6 +16,7 @@ class WordJudge;
 class Downloads;
 class DownloadsList;
 class Places;
+class PlacesCommands;
 class FindBar;
 class FullScreen;
 class FullScreenWindow;
@@ -85,7 +86,7 @@ public:
     // nothing is kept without it.
     void setPlaces(Places *places);
     // The list of downloads, while it is made.
-    DownloadsList *downloadsList() const { return m_downloadsList; }
+    DownloadsList *downloadsList() const;
 
     // Family settings, for a parent (the page's menu, Ctrl+Shift+F).
     void openFamilySettings();
@@ -130,10 +131,6 @@ private:
     void setLoading(bool loading);
     void sessionChanged();
     void say(const QString &text);
-    // Said once no page of the tab shown is loading.
-    void sayOnceLoaded(const QString &text, int tries = 0);
-    // The address box's sign for the page shown.
-    void showBookmarked();
 
     QString m_dataFolder;
     PendingRequests m_waiting;
@@ -147,7 +144,7 @@ private:
     QPointer<Downloads> m_downloads;
     SessionKeeper *m_keeper = nullptr;
     Places *m_places = nullptr;
-    DownloadsList *m_downloadsList = nullptr;
+    PlacesCommands *m_placesCommands = nullptr;
     SiteZoom m_zoom;
     std::function<void(const QString &)> m_addToDictionary;
     bool m_loading = false;
