@@ -33,7 +33,7 @@ QString outline(const QList<BookmarkTree::Node> &nodes, int depth = 0)
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA(name));
+    QFile file(QStringLiteral(ORVEXA_PLACES_FIXTURES "/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

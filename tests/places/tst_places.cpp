@@ -357,7 +357,7 @@ void TestPlaces::keepsBookmarkTree()
 
 void TestPlaces::importsAndExports()
 {
-    QFile file(QFINDTESTDATA("chrome-bookmarks.html"));
+    QFile file(QStringLiteral(ORVEXA_PLACES_FIXTURES "/chrome-bookmarks.html"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const BookmarkTree tree = BookmarkFile::read(file.readAll());
     Places places(m_file);
