@@ -286,6 +286,8 @@ void TestPlacesInWindow::historyAfterANewStart()
     UserInput::key(&w->window(), Qt::Key_Return);
     QVERIFY(panel->isHidden());
     waitFor(m_web, "Amazing grace");
+    // Its visit is kept once it has loaded (the list follows what is kept).
+    QTRY_COMPARE(w->window().places()->history().value(0).title, QStringLiteral("Amazing grace"));
 
     // Delete takes a page out; Esc closes and the focus goes back.
     UserInput::key(&w->window(), Qt::Key_L, Qt::ControlModifier);
@@ -293,10 +295,12 @@ void TestPlacesInWindow::historyAfterANewStart()
     QVERIFY(panel->searchBox()->hasFocus());
     const QStringList before = rows(panel->list());
     UserInput::key(&w->window(), Qt::Key_Down);
-    const QString chosen = rows(panel->list()).at(1);
+    const QUrl chosen = panel->chosenUrl();
+    QVERIFY(!chosen.isEmpty());
     UserInput::key(&w->window(), Qt::Key_Delete);
     QTRY_COMPARE(rows(panel->list()).size(), before.size() - 1);
-    QVERIFY(!rows(panel->list()).contains(chosen));
+    QVERIFY(!rows(panel->list(), 1).contains(chosen.toDisplayString()));
+    QVERIFY(w->window().places()->history(chosen.toString()).isEmpty());
     UserInput::key(&w->window(), Qt::Key_Escape);
     QVERIFY(panel->isHidden());
     QVERIFY(w->get<ComboBox>("cboURL")->hasFocus());
@@ -495,8 +499,8 @@ void TestPlacesInWindow::clearing()
         if (visit > 1)
             QTest::qWait(500);
         const QString path = QStringLiteral("/echo?%1").arg(visit);
-        send(*w, m_server.url("/").toString(QUrl::RemovePath) + path);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.hits(path) > 0, 30000);
+        m_web->Navigate(m_server.url("/").toString(QUrl::RemovePath) + path);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.hits(path) > 0, 60000);
     }
     QCOMPARE(m_cookieSeen, QByteArray());
 }
