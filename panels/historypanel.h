@@ -15,7 +15,7 @@ class HistoryPanel : public PlacesPanel
 public:
     HistoryPanel(Places *places, QWidget *window);
 
-    // The heading of the day a visit at `visit` is listed under, seen at `now`.
+    // The heading of the day `visit` under which its pages are listed, seen on `today`.
     static QString dayHeading(const QDate &visit, const QDate &today);
 
 protected:

@@ -348,7 +348,11 @@ void Downloads::follow(QWebEngineDownloadRequest *download)
 
 void Downloads::record(quint32 id, QWebEngineDownloadRequest *download, bool now)
 {
-    Active &active = m_active[id];
+    // A late report of a download that has ended makes no entry again.
+    const auto found = m_active.find(id);
+    if (found == m_active.end())
+        return;
+    Active &active = *found;
     active.received = download->receivedBytes();
     active.total = download->totalBytes();
     if (!m_places || !active.record)

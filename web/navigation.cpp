@@ -159,12 +159,17 @@ void Navigation::navigateTyped(const QString &text)
         m_web->Navigate(text);
         return;
     }
-    QString engine;
-    QFile file(m_searchEngine);
-    if (!m_searchEngine.isEmpty() && file.open(QIODevice::ReadOnly))
-        engine = QString::fromUtf8(file.readLine(64)).trimmed();
-    const QUrl search = TypedAddress::searchUrl(TypedAddress::fromName(engine), text);
+    const QUrl search = TypedAddress::searchUrl(searchEngine(), text);
     m_web->Navigate(QString::fromUtf8(search.toEncoded()));
+}
+
+TypedAddress::Engine Navigation::searchEngine() const
+{
+    // Read at each use: the file is a line long.
+    QFile file(m_searchEngine);
+    if (m_searchEngine.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return TypedAddress::Engine::DuckDuckGo;
+    return TypedAddress::fromName(QString::fromUtf8(file.readLine(64)).trimmed());
 }
 
 void Navigation::setPlaces(Places *places, const QString &searchEngine)
@@ -194,10 +199,7 @@ void Navigation::addressMenu(const QPoint &at)
     menu->addSeparator();
     QMenu *engines = menu->addMenu(QStringLiteral("Search with"));
     engines->setObjectName(QStringLiteral("searchEngines"));
-    QString current;
-    if (QFile file(m_searchEngine); !m_searchEngine.isEmpty() && file.open(QIODevice::ReadOnly))
-        current = QString::fromUtf8(file.readLine(64)).trimmed();
-    const TypedAddress::Engine chosen = TypedAddress::fromName(current);
+    const TypedAddress::Engine chosen = searchEngine();
     auto *group = new QActionGroup(engines);
     for (TypedAddress::Engine engine :
          {TypedAddress::Engine::DuckDuckGo, TypedAddress::Engine::Google, TypedAddress::Engine::Bing}) {

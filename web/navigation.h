@@ -1,5 +1,7 @@
 #pragma once
 
+#include "places/typedaddress.h"
+
 #include <QObject>
 #include <functional>
 
@@ -80,6 +82,8 @@ private:
     // Sent from the box: searched for, or opened as it stands.
     void navigateTyped(const QString &text);
     void addressMenu(const QPoint &at);
+    // The engine chosen in the box's menu; DuckDuckGo until one is.
+    TypedAddress::Engine searchEngine() const;
 
     QWidget *m_window;
     WebView *m_web;
