@@ -255,11 +255,7 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
             StartupLog::mark("web engine");
             m_addressBook->open(DataFolder(m_options.dataFolder).addressBook());
             StartupLog::mark("address book");
-            // Reading the dictionary takes a moment: a turn of its own.
-            QTimer::singleShot(0, this, [this] {
-                startSpelling();
-                StartupLog::mark("spelling");
-            });
+            startSpelling();
         });
     }
     return QWidget::eventFilter(watched, event);
@@ -268,9 +264,8 @@ bool BrowserWindow::eventFilter(QObject *watched, QEvent *event)
 void BrowserWindow::openPlaces()
 {
     const DataFolder data(m_options.dataFolder);
-    m_places = new Places(data.places(), this);
-    m_places->expire();
-    m_places->interruptRunning();
+    // Opened, checked and expired on a thread of its own.
+    m_places = new Places(data.places(), this, true);
     if (auto *host = qobject_cast<WebViewHost *>(m_web))
         host->setPlaces(m_places);
     m_navigation->setPlaces(m_places, data.searchEngine());
@@ -291,13 +286,14 @@ void BrowserWindow::startSpelling()
     if (!m_options.spellingFolders.isEmpty())
         options.folders = m_options.spellingFolders;
     options.personalWords = DataFolder(m_options.dataFolder).personalWords();
-    QString why;
-    std::unique_ptr<SpellChecker> checker = SpellChecker::open(options, &why);
-    if (!checker) {
-        qCWarning(lcSpelling, "the word processor checks no spelling: %s", qPrintable(why));
-        return;
-    }
-    m_controls.require<RichTextBox>("textbox")->setSpellChecker(std::move(checker));
+    // Only the word processor checks spelling: the dictionary is read once it is first shown.
+    m_controls.require<RichTextBox>("textbox")->setSpellCheckerSource([options] {
+        QString why;
+        std::unique_ptr<SpellChecker> checker = SpellChecker::open(options, &why);
+        if (!checker)
+            qCWarning(lcSpelling, "the word processor checks no spelling: %s", qPrintable(why));
+        return checker;
+    });
 }
 
 void BrowserWindow::closeEvent(QCloseEvent *event)

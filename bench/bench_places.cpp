@@ -1,12 +1,19 @@
-// History of 100 000 pages: how long filling it takes, then the time of
-// suggest() for typed starts of 1 to 3 letters, whole words and rare ones
-// (median and worst of repeated calls), of history() and of one visit.
-// Prints figures; judges nothing.
+// History of 100 000 pages: how long filling it takes, how long opening
+// holds the calling thread and how long until the file is open, then the
+// time of suggest() for typed starts of 1 to 3 letters, whole words and
+// rare ones (the first call, median and worst of repeated calls), a sweep
+// of words and one more letter, history() and one visit. Run as root with
+// --cold, the system's file cache is dropped before opening and before each
+// first call. Prints figures; judges nothing.
+//   bench_places [--cold] [places.sqlite]
 #include "places/places.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -103,14 +110,43 @@ double ms(qint64 ns)
     return ns / 1e6;
 }
 
+bool cold = false;
+
+// The system forgets what it cached of every file.
+void dropCaches()
+{
+    if (!cold)
+        return;
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    if (!drop.open(QIODevice::WriteOnly) || drop.write("3\n") != 2) {
+        std::fprintf(stderr, "bench_places: --cold needs root to drop the caches\n");
+        std::exit(1);
+    }
+}
+
+// Resident memory of this process, in MiB.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    cold = arguments.removeAll(QStringLiteral("--cold")) > 0;
     // A file given that exists is used as it is, without filling it again.
     QTemporaryDir dir;
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("places.sqlite"));
+    const QString file = !arguments.isEmpty() ? arguments.first() : dir.filePath(QStringLiteral("places.sqlite"));
     const bool fill = !QFileInfo::exists(file);
     constexpr int Pages = Places::MaxPages;
     Corpus corpus;
@@ -144,16 +180,24 @@ int main(int argc, char **argv)
     }
     std::printf("file: %.1f MB\n", QFileInfo(file).size() / 1e6);
 
+    dropCaches();
+    const double before = residentMiB();
     timer.restart();
-    Places places(file);
-    std::printf("open (with quick_check): %.1f ms\n", ms(timer.nsecsElapsed()));
+    // As the window opens it: expired and checked on a thread of its own.
+    Places places(file, nullptr, true);
+    std::printf("%s\nopen: %.2f ms on the calling thread", cold ? "the system's file cache dropped" : "file cached",
+                ms(timer.nsecsElapsed()));
+    if (!places.isOpen()) {
+        QEventLoop loop;
+        QObject::connect(&places, &Places::opened, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    std::printf(", %.1f ms until open (quick_check, expire, the ranking read), %.1f MiB more resident\n",
+                ms(timer.nsecsElapsed()), residentMiB() - before);
     timer.restart();
     places.expire();
-    std::printf("expire (scores recomputed): %.1f ms\n", ms(timer.nsecsElapsed()));
+    std::printf("expire again: %.1f ms\n", ms(timer.nsecsElapsed()));
     std::printf("pages kept: %lld\n", qlonglong(places.history({}, Places::MaxPages + 1).size()));
-    timer.restart();
-    places.expire(QDateTime::currentDateTimeUtc().addDays(1));
-    std::printf("expire a day later (scores of visits past an age limit): %.1f ms\n", ms(timer.nsecsElapsed()));
 
     // A rare made-up word and a page's address, as someone would type them.
     const QString rareWord = corpus.rare[corpus.rare.size() - 7];
@@ -167,6 +211,7 @@ int main(int argc, char **argv)
     std::printf("\nsuggest(typed, 8): the first call, then the median and worst of 31 more\n%-24s %8s %10s %10s %6s\n",
                 "typed", "first", "median", "worst", "found");
     for (const QString &text : typed) {
+        dropCaches();
         timer.restart();
         places.suggest(text);
         const qint64 first = timer.nsecsElapsed();
@@ -180,6 +225,52 @@ int main(int argc, char **argv)
         std::sort(times.begin(), times.end());
         std::printf("%-24s %6.2f ms %7.2f ms %7.2f ms %6lld\n", qPrintable(QLatin1Char('"') + text + QLatin1Char('"')),
                     ms(first), ms(times[times.size() / 2]), ms(times.last()), qlonglong(found));
+    }
+
+    // Words and one letter more, as a user types on: the worst of each.
+    std::printf("\nsuggest(words + one letter, 8), a to z, the first call after the cache was dropped:\n");
+    for (const QString &words : {QStringLiteral("how to"), QStringLiteral("google"), QStringLiteral("bible verses"),
+                                 QStringLiteral("church"), QStringLiteral("free online")}) {
+        dropCaches();
+        qint64 worst = 0, total = 0;
+        QChar worstLetter;
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            timer.restart();
+            places.suggest(words + QLatin1Char(' ') + QLatin1Char(letter));
+            const qint64 took = timer.nsecsElapsed();
+            total += took;
+            if (took > worst) {
+                worst = took;
+                worstLetter = QLatin1Char(letter);
+            }
+        }
+        std::printf("\"%s ?\": worst %.2f ms (\"%s %c\"), mean %.2f ms\n", qPrintable(words), ms(worst), qPrintable(words),
+                    worstLetter.toLatin1(), ms(total) / 26);
+    }
+
+    // A day on, the scores of many pages change: suggestions ask the file for those.
+    timer.restart();
+    places.expire(QDateTime::currentDateTimeUtc().addDays(1));
+    std::printf("\nexpire a day later (scores of visits past an age limit): %.1f ms\n", ms(timer.nsecsElapsed()));
+    const QStringList later{QStringLiteral("h"), QStringLiteral("google wikipedia"), QStringLiteral("how to e"),
+                            QStringLiteral("free online r")};
+    for (const QString &text : later) {
+        dropCaches();
+        timer.restart();
+        places.suggest(text);
+        std::printf("at once, \"%s\": %.2f ms the first call\n", qPrintable(text), ms(timer.nsecsElapsed()));
+    }
+    // Meanwhile the ranking in memory is read again.
+    {
+        QEventLoop rest;
+        QTimer::singleShot(10000, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    for (const QString &text : later) {
+        dropCaches();
+        timer.restart();
+        places.suggest(text);
+        std::printf("10 s later, \"%s\": %.2f ms the first call\n", qPrintable(text), ms(timer.nsecsElapsed()));
     }
 
     std::printf("\n");

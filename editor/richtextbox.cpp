@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTextBlock>
 
 const QString RichTextBox::TooTallText = QStringLiteral(
@@ -58,6 +59,29 @@ void RichTextBox::setSpellChecker(std::unique_ptr<SpellChecker> checker)
     m_spellMarks = new SpellMarks(document(), std::move(checker), this);
     connect(this, &QTextEdit::cursorPositionChanged, m_spellMarks,
             [this] { m_spellMarks->insertionPointMoved(textCursor().position()); });
+}
+
+void RichTextBox::setSpellCheckerSource(std::function<std::unique_ptr<SpellChecker>()> open)
+{
+    m_openSpellChecker = std::move(open);
+    if (isVisible())
+        openSpellCheckerSoon();
+}
+
+void RichTextBox::showEvent(QShowEvent *event)
+{
+    QTextEdit::showEvent(event);
+    if (m_openSpellChecker)
+        openSpellCheckerSoon();
+}
+
+void RichTextBox::openSpellCheckerSoon()
+{
+    // A turn of its own, after the box has painted.
+    QTimer::singleShot(0, this, [this] {
+        if (auto open = std::exchange(m_openSpellChecker, nullptr))
+            setSpellChecker(open());
+    });
 }
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent *event)

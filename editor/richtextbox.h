@@ -43,12 +43,17 @@ public:
     // marked.
     void setSpellChecker(std::unique_ptr<SpellChecker> checker);
     SpellMarks *spellMarks() const { return m_spellMarks; }
+    // The dictionary takes megabytes and a moment to read: `open` is called
+    // once, when the box is first shown (at once if it is shown now), and
+    // what it gives is set as the checker.
+    void setSpellCheckerSource(std::function<std::unique_ptr<SpellChecker>()> open);
 
     // What the user is told when a change is refused.
     static const QString TooTallText;
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -67,6 +72,8 @@ private:
     // to where it left the cursor.
     std::function<std::pair<int, int>()> changedFrom(int start) const;
     void replaceWord(int start, int length, const QString &replacement);
+    void openSpellCheckerSoon();
 
     SpellMarks *m_spellMarks = nullptr;
+    std::function<std::unique_ptr<SpellChecker>()> m_openSpellChecker;
 };

@@ -30,6 +30,10 @@ BookmarksPanel::BookmarksPanel(Places *places, QWidget *window)
     buttons()->insertWidget(1, exportButton);
     connect(importButton, &QPushButton::clicked, this, &BookmarksPanel::importFile);
     connect(exportButton, &QPushButton::clicked, this, &BookmarksPanel::exportFile);
+    connect(places, &Places::opened, this, [this] {
+        if (isVisible())
+            refill();
+    });
     connect(places, &Places::bookmarksChanged, this, [this] {
         if (isVisible())
             refill();
@@ -50,6 +54,11 @@ void BookmarksPanel::fill(const QString &words)
 {
     m_filling = true;
     list()->clear();
+    if (!m_places->isOpen()) {
+        // Filled once the file is open.
+        m_filling = false;
+        return;
+    }
     const auto addRow = [this](QTreeWidgetItem *parent, const Places::Bookmark &mark) {
         const QString address = mark.url.toDisplayString();
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(list());

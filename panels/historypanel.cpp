@@ -13,10 +13,12 @@ constexpr int MaxRows = 2000;
 HistoryPanel::HistoryPanel(Places *places, QWidget *window)
     : PlacesPanel(QStringLiteral("history"), QStringLiteral("History"), window), m_places(places)
 {
-    connect(places, &Places::historyChanged, this, [this] {
-        if (isVisible())
-            refill();
-    });
+    for (auto changed : {&Places::historyChanged, &Places::opened}) {
+        connect(places, changed, this, [this] {
+            if (isVisible())
+                refill();
+        });
+    }
 }
 
 QString HistoryPanel::dayHeading(const QDate &visit, const QDate &today)
@@ -31,6 +33,9 @@ QString HistoryPanel::dayHeading(const QDate &visit, const QDate &today)
 void HistoryPanel::fill(const QString &words)
 {
     list()->clear();
+    // Filled once the file is open.
+    if (!m_places->isOpen())
+        return;
     const QDate today = QDate::currentDate();
     QTreeWidgetItem *day = nullptr;
     QDate dayShown;

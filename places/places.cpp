@@ -2,6 +2,7 @@
 
 #include "places/bookmarkfile.h"
 #include "places/placeswords.h"
+#include "places/suggestionindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <limits>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -130,6 +136,38 @@ QVariantList ageLimits(qint64 now)
     return {now - 4 * DayMs, now - 14 * DayMs, now - 31 * DayMs, now - 90 * DayMs};
 }
 
+// Once this many pages changed since the suggestions' ranking was read,
+// it is read again, on a thread of its own: each changed page costs a look
+// in the file as the user types.
+constexpr qint64 RereadRankingAfter = 2000;
+
+// The memory a thread of ours gave back is returned to the system.
+void giveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The ranking read again, handed from its thread to the window's.
+struct Rereading
+{
+    QString file;
+    qint64 upTo = 0;   // the last change in temp.changed when it began
+    std::unique_ptr<SuggestionIndex> index;
+};
+
+// What opening the file found, handed from its thread to the window's.
+struct Opening
+{
+    QString file;
+    bool startOfRun = false;
+    bool onFile = false;
+    bool expired = false;
+    QString trouble;
+    std::unique_ptr<SuggestionIndex> index;
+};
+
 } // namespace
 
 struct Places::Store
@@ -143,6 +181,23 @@ struct Places::Store
     QString refusal;         // why a file that opened is not used
     QSqlError lastError;
     QHash<QString, QSqlQuery> prepared;
+    // false while opening on its own thread: nothing moves to memory there.
+    bool mayMoveToMemory = true;
+    // Suggestions' ranking in memory; pages changed since it was made are
+    // listed in temp.changed, the last of them read into it being `changedSeen`.
+    std::unique_ptr<SuggestionIndex> index;
+    qint64 changedSeen = 0;
+    qint64 changedRows = 0;   // read since the ranking was
+    std::unique_ptr<QThread> rereader;
+    std::shared_ptr<Rereading> rereading;
+
+    // The file is opened, checked and brought up to date on a thread of its
+    // own; until that is done, changes wait in `pending`.
+    bool isOpen = false;
+    QString connection;      // the window thread's
+    std::unique_ptr<QThread> opener;
+    std::shared_ptr<Opening> opening;
+    QList<std::function<void()>> pending;
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
 
@@ -247,9 +302,6 @@ struct Places::Store
 
     bool prepareConnection()
     {
-        // Suggestions probe the word index at random pages: SQLite's 2 MiB
-        // default cache would read most of them from the file each time.
-        exec(QStringLiteral("PRAGMA cache_size = -32768"));
         return exec(QStringLiteral("PRAGMA foreign_keys = ON"))
             && exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS touched(id INTEGER PRIMARY KEY)"));
     }
@@ -315,23 +367,20 @@ struct Places::Store
         return true;
     }
 
-    void open(const QString &connection)
+    // On the file, checked, or moved aside and made anew; false with the
+    // trouble reported when it cannot be used.
+    bool openOnFile(const QString &connection)
     {
-        if (file.isEmpty()) {
-            openMemory(connection);
-            return;
-        }
         Opened opened = openFile(connection);
         if (opened == Opened::Ok)
-            return;
+            return true;
         if (opened == Opened::Damaged) {
             disconnect();
             QString aside;
             if (!moveAside(&aside)) {
                 report(Places::tr("History and bookmarks cannot be kept: the file %1 is damaged and cannot be moved aside.")
                            .arg(QDir::toNativeSeparators(file)));
-                openMemory(connection);
-                return;
+                return false;
             }
             opened = openFile(connection);
             if (opened == Opened::Ok) {
@@ -340,12 +389,276 @@ struct Places::Store
                 report(Places::tr("The file of history and bookmarks %1 was damaged: it is kept as %2, "
                                   "and history and bookmarks begin again.")
                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
-                return;
+                return true;
             }
         }
         report(refusal.isEmpty() ? why(lastError) : refusal);
         disconnect();
-        openMemory(connection);
+        return false;
+    }
+
+    // On the opening thread: the file opened, checked, made or brought up
+    // to date, old history expired, and the suggestions' ranking read.
+    static void runOpening(Opening &opening, const QString &connection)
+    {
+        Store store;
+        store.file = opening.file;
+        store.mayMoveToMemory = false;
+        if (store.openOnFile(connection)) {
+            opening.onFile = true;
+            if (opening.startOfRun) {
+                opening.expired = store.expireAt(QDateTime::currentMSecsSinceEpoch());
+                store.interruptRunningDownloads();
+            }
+            store.index = store.buildIndex();
+            opening.index = std::move(store.index);
+        }
+        opening.trouble = store.trouble;
+        store.disconnect();
+    }
+
+    // On the window's thread, once the opening thread is done: its own
+    // connection to what that found, then the changes that waited.
+    void finishOpening()
+    {
+        if (isOpen)
+            return;
+        opener->wait();
+        opener.reset();
+        isOpen = true;
+        const std::shared_ptr<Opening> found = std::move(opening);
+        if (found->onFile) {
+            if (connect(connection, file) && prepareConnection()) {
+                exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+                onFile = true;
+                index = std::move(found->index);
+                if (index && !watchChanges()) {
+                    qWarning("places: suggestions read the file: %s", qPrintable(lastError.text()));
+                    index.reset();
+                }
+                // Without it suggestions probe the word index at random
+                // pages: SQLite's 2 MiB default cache would read most of
+                // them from the file each time.
+                if (!index)
+                    exec(QStringLiteral("PRAGMA cache_size = -32768"));
+            } else {
+                const QString text = why(lastError);
+                disconnect();
+                openMemory(connection);
+                report(text);
+            }
+        } else {
+            openMemory(connection);
+        }
+        if (!found->trouble.isEmpty())
+            report(found->trouble, true);
+        giveBackMemory();
+        starting = false;
+        for (const std::function<void()> &change : std::exchange(pending, {}))
+            change();
+        QMetaObject::invokeMethod(q, [q = q, expired = found->expired] {
+            emit q->opened();
+            if (expired)
+                emit q->historyChanged();
+        }, Qt::QueuedConnection);
+    }
+
+    // Pages changed from now on are listed in temp.changed.
+    bool watchChanges()
+    {
+        changedSeen = 0;
+        // A trigger names its table unqualified; a temp trigger finds temp's first.
+        const QString note = QStringLiteral("BEGIN INSERT OR REPLACE INTO changed(id) VALUES(%1.id); END");
+        return exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS changed(seq INTEGER PRIMARY KEY, id INTEGER UNIQUE)"))
+            && exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS changed_insert AFTER INSERT ON main.pages ")
+                    + note.arg(QStringLiteral("new")))
+            && exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS changed_update AFTER UPDATE ON main.pages ")
+                    + note.arg(QStringLiteral("new")))
+            && exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS changed_delete AFTER DELETE ON main.pages ")
+                    + note.arg(QStringLiteral("old")));
+    }
+
+    // The ranking in memory learns which pages changed since it was read.
+    void catchUpChanges()
+    {
+        QSqlQuery *changed = run(QStringLiteral("SELECT seq, id FROM temp.changed WHERE seq > ? ORDER BY seq"), {changedSeen});
+        if (!changed)
+            return;
+        while (changed->next()) {
+            changedSeen = changed->value(0).toLongLong();
+            index->setChanged(changed->value(1).toLongLong());
+            ++changedRows;
+        }
+        changed->finish();
+        if (changedRows > RereadRankingAfter && !rereader)
+            rereadRanking();
+    }
+
+    void rereadRanking()
+    {
+        rereading = std::make_shared<Rereading>();
+        rereading->file = file;
+        rereading->upTo = changedSeen;
+        rereader.reset(QThread::create([again = rereading, connection = connection + QStringLiteral("-ranking")] {
+            Store store;
+            store.file = again->file;
+            if (store.connect(connection, again->file))
+                again->index = store.buildIndex();
+            store.disconnect();
+        }));
+        QObject::connect(rereader.get(), &QThread::finished, q, [this] { takeRereadRanking(); });
+        rereader->start(QThread::LowPriority);
+    }
+
+    // The ranking read again replaces the one in use; the changes made
+    // while it was read are marked in it.
+    void takeRereadRanking()
+    {
+        if (!rereader)
+            return;
+        rereader->wait();
+        rereader.reset();
+        const std::shared_ptr<Rereading> again = std::move(rereading);
+        giveBackMemory();
+        if (!onFile || !index || !again->index)
+            return;
+        if (!exec(QStringLiteral("DELETE FROM temp.changed WHERE seq <= ?"), {again->upTo}))
+            return;
+        index = std::move(again->index);
+        changedSeen = 0;
+        changedRows = 0;
+    }
+
+    // The ranking in memory for the pages it holds, the file for those
+    // changed since: together the best `limit`, and only their addresses
+    // and titles read from the file.
+    QList<Places::Suggestion> suggestFromIndex(const QStringList &words, int limit)
+    {
+        catchUpChanges();
+        QList<QByteArray> typed;
+        for (const QString &word : words)
+            typed << word.toUtf8();
+        struct Candidate
+        {
+            qint64 page;
+            SuggestionIndex::Rank rank;
+            Places::Suggestion suggestion;   // empty: still to be read
+        };
+        QList<Candidate> candidates;
+        for (const SuggestionIndex::Hit &hit : index->suggest(typed, limit))
+            candidates.append({hit.page, hit.rank, {}});
+        if (changedSeen > 0) {
+            QString sql = QStringLiteral("SELECT p.id, p.url, p.title, p.bookmarked, p.frecency, p.last_visit"
+                                         " FROM temp.changed c CROSS JOIN pages p ON p.id = c.id WHERE");
+            QVariantList values;
+            QStringList probes;
+            for (const QString &word : words) {
+                probes << QStringLiteral(" EXISTS(SELECT 1 FROM words w INDEXED BY words_page WHERE w.page = c.id"
+                                         " AND w.word >= ? AND w.word < ?)");
+                values << word << PlacesWords::after(word);
+            }
+            sql += probes.join(QStringLiteral(" AND"))
+                + QStringLiteral(" ORDER BY p.frecency DESC, p.bookmarked DESC, p.last_visit DESC LIMIT ?");
+            values << limit;
+            if (QSqlQuery *query = run(sql, values)) {
+                while (query->next()) {
+                    candidates.append({query->value(0).toLongLong(),
+                                       {query->value(4).toLongLong(), query->value(3).toBool(), query->value(5).toLongLong()},
+                                       {QUrl(query->value(1).toString()), query->value(2).toString(), query->value(3).toBool()}});
+                }
+                query->finish();
+            }
+        }
+        std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            return SuggestionIndex::isBetter(a.rank, b.rank);
+        });
+        if (candidates.size() > limit)
+            candidates.resize(limit);
+        QStringList marks;
+        QVariantList ids;
+        for (const Candidate &candidate : std::as_const(candidates)) {
+            if (candidate.suggestion.url.isEmpty()) {
+                marks << QStringLiteral("?");
+                ids << candidate.page;
+            }
+        }
+        QHash<qint64, std::pair<QString, QString>> read;
+        if (!ids.isEmpty()) {
+            if (QSqlQuery *query = run(QStringLiteral("SELECT id, url, title FROM pages WHERE id IN (%1)")
+                                           .arg(marks.join(QLatin1Char(','))), ids)) {
+                while (query->next())
+                    read.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+                query->finish();
+            }
+        }
+        QList<Places::Suggestion> found;
+        for (const Candidate &candidate : std::as_const(candidates)) {
+            if (!candidate.suggestion.url.isEmpty()) {
+                found.append(candidate.suggestion);
+            } else if (const auto it = read.constFind(candidate.page); it != read.cend()) {
+                found.append({QUrl(it->first), it->second, candidate.rank.bookmarked});
+            }
+        }
+        return found;
+    }
+
+    std::unique_ptr<SuggestionIndex> buildIndex()
+    {
+        SuggestionIndex::Builder builder;
+        QSqlQuery *pages = run(QStringLiteral("SELECT id, frecency, bookmarked, last_visit FROM pages ORDER BY id"));
+        if (!pages)
+            return nullptr;
+        while (pages->next())
+            builder.addPage(pages->value(0).toLongLong(),
+                            {pages->value(1).toLongLong(), pages->value(2).toBool(), pages->value(3).toLongLong()});
+        pages->finish();
+        QSqlQuery *words = run(QStringLiteral("SELECT word, page FROM words ORDER BY word, page"));
+        if (!words)
+            return nullptr;
+        while (words->next())
+            builder.addWord(words->value(0).toString().toUtf8(), words->value(1).toLongLong());
+        words->finish();
+        return std::make_unique<SuggestionIndex>(builder.finish());
+    }
+
+    void ensureOpen()
+    {
+        if (!isOpen)
+            finishOpening();
+    }
+
+    // A change asked for before the file is open waits for it; true then.
+    bool deferred(std::function<void()> change)
+    {
+        if (isOpen || (opener && opener->isFinished() && (finishOpening(), true)))
+            return false;
+        pending.append(std::move(change));
+        return true;
+    }
+
+    bool expireAt(qint64 at)
+    {
+        return write([&] {
+            return exec(QStringLiteral("DELETE FROM temp.touched"))
+                && exec(QStringLiteral("INSERT OR IGNORE INTO temp.touched SELECT page FROM visits WHERE time < ?"),
+                        {at - KeepDays * DayMs})
+                && exec(QStringLiteral("DELETE FROM visits WHERE time < ?"), {at - KeepDays * DayMs})
+                && recountTouched(at)
+                // The least recently visited pages past the limit lose their visits.
+                && exec(QStringLiteral("INSERT INTO temp.touched SELECT id FROM pages WHERE visits > 0"
+                                       " ORDER BY last_visit DESC LIMIT -1 OFFSET ?"), {MaxPages})
+                && exec(QStringLiteral("DELETE FROM visits WHERE page IN (SELECT id FROM temp.touched)"))
+                && recountTouched(at)
+                && rescore(at);
+        });
+    }
+
+    bool interruptRunningDownloads()
+    {
+        return write([&] {
+            return exec(QStringLiteral("UPDATE downloads SET state = ? WHERE state = ?"),
+                        {int(DownloadState::Interrupted), int(DownloadState::Running)});
+        });
     }
 
     // From now on everything lives in memory; `from`: a file to copy
@@ -353,6 +666,7 @@ struct Places::Store
     void openMemory(const QString &connection, const QString &from = {})
     {
         onFile = false;
+        index.reset();
         connect(connection, QStringLiteral(":memory:"));
         createSchema();
         prepareConnection();
@@ -394,12 +708,16 @@ struct Places::Store
         }
     }
 
-    void report(const QString &text)
+    // `said`: already on standard error, by the opening thread.
+    void report(const QString &text, bool said = false)
     {
         if (!trouble.isEmpty())
             return;
         trouble = text;
-        qWarning("places: %s", qPrintable(text));
+        if (!said)
+            qWarning("places: %s", qPrintable(text));
+        if (!q)
+            return;
         // Nobody has connected yet while the constructor runs.
         if (starting)
             QMetaObject::invokeMethod(q, [q = q, text] { emit q->cannotKeep(text); }, Qt::QueuedConnection);
@@ -414,13 +732,17 @@ struct Places::Store
     {
         for (;;) {
             if (exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-                if (work() && exec(QStringLiteral("COMMIT")))
+                if (work() && exec(QStringLiteral("COMMIT"))) {
+                    // Many pages changed at once are read again soon, not as the user types.
+                    if (index)
+                        catchUpChanges();
                     return true;
+                }
                 const QSqlError error = lastError;
                 exec(QStringLiteral("ROLLBACK"));
                 lastError = error;
             }
-            if (!onFile || !isStorageTrouble(lastError)) {
+            if (!onFile || !isStorageTrouble(lastError) || !mayMoveToMemory) {
                 qWarning("places: a change was not kept: %s", qPrintable(lastError.text()));
                 return false;
             }
@@ -574,23 +896,49 @@ struct Places::Store
     }
 };
 
-Places::Places(const QString &file, QObject *parent)
+Places::Places(const QString &file, QObject *parent, bool startOfRun)
     : QObject(parent), d(std::make_unique<Store>())
 {
     static std::atomic<quint64> made{0};
     d->q = this;
     d->file = file;
-    d->open(QStringLiteral("orvexa-places-%1").arg(++made));
-    d->starting = false;
+    d->connection = QStringLiteral("orvexa-places-%1").arg(++made);
+    if (file.isEmpty()) {
+        d->openMemory(d->connection);
+        d->isOpen = true;
+        d->starting = false;
+        QMetaObject::invokeMethod(this, &Places::opened, Qt::QueuedConnection);
+        return;
+    }
+    d->opening = std::make_shared<Opening>();
+    d->opening->file = file;
+    d->opening->startOfRun = startOfRun;
+    d->opener.reset(QThread::create([opening = d->opening, connection = d->connection + QStringLiteral("-opening")] {
+        Store::runOpening(*opening, connection);
+    }));
+    connect(d->opener.get(), &QThread::finished, this, [this] { d->ensureOpen(); });
+    d->opener->start(QThread::LowPriority);
 }
 
 Places::~Places()
 {
+    // Nothing asked for is lost, even when the browser ends while opening.
+    d->ensureOpen();
+    if (d->rereader)
+        d->rereader->wait();
     d->disconnect();
+}
+
+bool Places::isOpen() const
+{
+    if (!d->isOpen && d->opener && d->opener->isFinished())
+        d->finishOpening();
+    return d->isOpen;
 }
 
 QString Places::trouble() const
 {
+    d->ensureOpen();
     return d->trouble;
 }
 
@@ -605,7 +953,10 @@ void Places::addVisit(const QUrl &url, const QString &title, bool typed, const Q
     const QString key = keyOf(url);
     if (key.size() > MaxUrlBytes)
         return;
-    const qint64 time = msOf(when);
+    const QDateTime at = when.isValid() ? when : QDateTime::currentDateTimeUtc();
+    if (d->deferred([=, this] { addVisit(url, title, typed, at); }))
+        return;
+    const qint64 time = msOf(at);
     const qint64 now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
     const bool changed = d->write([&] {
         QSqlQuery *found = d->run(QStringLiteral("SELECT id, title FROM pages WHERE url = ?"), {key});
@@ -639,6 +990,8 @@ void Places::addVisit(const QUrl &url, const QString &title, bool typed, const Q
 
 void Places::setTitle(const QUrl &url, const QString &title)
 {
+    if (d->deferred([=, this] { setTitle(url, title); }))
+        return;
     const QString key = keyOf(url);
     bool found = false;
     const bool changed = d->write([&] {
@@ -660,6 +1013,7 @@ QList<Places::Page> Places::history(const QString &words, int limit) const
     QList<Page> pages;
     if (limit <= 0)
         return pages;
+    d->ensureOpen();
     // SQLite's LIKE folds ASCII letters only; other words are matched here.
     QString sql = QStringLiteral("SELECT id, url, title, visits, typed, last_visit FROM pages%1 WHERE visits > 0");
     QVariantList values;
@@ -714,6 +1068,8 @@ QList<Places::Page> Places::history(const QString &words, int limit) const
 
 void Places::removePage(const QUrl &url)
 {
+    if (d->deferred([=, this] { removePage(url); }))
+        return;
     const bool changed = d->write([&] {
         return d->exec(QStringLiteral("DELETE FROM temp.touched"))
             && d->exec(QStringLiteral("INSERT INTO temp.touched SELECT id FROM pages WHERE url = ?"), {keyOf(url)})
@@ -726,6 +1082,8 @@ void Places::removePage(const QUrl &url)
 
 void Places::clearHistory(const QDateTime &since)
 {
+    if (d->deferred([=, this] { clearHistory(since); }))
+        return;
     const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     const bool changed = d->write([&] {
         return d->exec(QStringLiteral("DELETE FROM temp.touched"))
@@ -739,21 +1097,9 @@ void Places::clearHistory(const QDateTime &since)
 
 void Places::expire(const QDateTime &now)
 {
-    const qint64 at = msOf(now);
-    const bool changed = d->write([&] {
-        return d->exec(QStringLiteral("DELETE FROM temp.touched"))
-            && d->exec(QStringLiteral("INSERT OR IGNORE INTO temp.touched SELECT page FROM visits WHERE time < ?"),
-                       {at - KeepDays * DayMs})
-            && d->exec(QStringLiteral("DELETE FROM visits WHERE time < ?"), {at - KeepDays * DayMs})
-            && d->recountTouched(at)
-            // The least recently visited pages past the limit lose their visits.
-            && d->exec(QStringLiteral("INSERT INTO temp.touched SELECT id FROM pages WHERE visits > 0"
-                                      " ORDER BY last_visit DESC LIMIT -1 OFFSET ?"), {MaxPages})
-            && d->exec(QStringLiteral("DELETE FROM visits WHERE page IN (SELECT id FROM temp.touched)"))
-            && d->recountTouched(at)
-            && d->rescore(at);
-    });
-    if (changed)
+    if (d->deferred([=, this] { expire(now); }))
+        return;
+    if (d->expireAt(msOf(now)))
         emit historyChanged();
 }
 
@@ -767,6 +1113,9 @@ QList<Places::Suggestion> Places::suggest(const QString &typed, int limit) const
         return found;
     if (words.size() > MaxTypedWords)
         words.resize(MaxTypedWords);
+    d->ensureOpen();
+    if (d->index)
+        return d->suggestFromIndex(words, limit);
 
     // How many entries of the word index start with `word`, up to `cap`.
     const auto rowsOf = [&](const QString &word, int cap) {
@@ -852,6 +1201,7 @@ QList<Places::Suggestion> Places::suggest(const QString &typed, int limit) const
 
 QList<Places::Bookmark> Places::bookmarks() const
 {
+    d->ensureOpen();
     const QList<Row> rows = d->bookmarkRows();
     QHash<qint64, QList<qsizetype>> content;   // folder -> rows, in order
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -878,6 +1228,7 @@ QList<Places::Bookmark> Places::bookmarks() const
 
 QList<Places::Bookmark> Places::findBookmarks(const QString &words) const
 {
+    d->ensureOpen();
     const QStringList wanted = words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QList<Bookmark> found;
     for (const Bookmark &bookmark : bookmarks()) {
@@ -895,11 +1246,13 @@ QList<Places::Bookmark> Places::findBookmarks(const QString &words) const
 
 bool Places::isBookmarked(const QUrl &url) const
 {
+    d->ensureOpen();
     return d->value(QStringLiteral("SELECT EXISTS(SELECT 1 FROM bookmarks WHERE url = ?)"), {keyOf(url)}, false).toBool();
 }
 
 qint64 Places::addBookmark(const QUrl &url, const QString &title, qint64 folder)
 {
+    d->ensureOpen();
     if (!url.isValid() || url.isEmpty() || keyOf(url).size() > MaxUrlBytes)
         return 0;
     qint64 id = 0;
@@ -914,6 +1267,7 @@ qint64 Places::addBookmark(const QUrl &url, const QString &title, qint64 folder)
 
 qint64 Places::addFolder(const QString &title, qint64 folder)
 {
+    d->ensureOpen();
     qint64 id = 0;
     const bool changed = d->write([&] {
         id = 0;
@@ -926,6 +1280,8 @@ qint64 Places::addFolder(const QString &title, qint64 folder)
 
 void Places::removeBookmarks(const QUrl &url)
 {
+    if (d->deferred([=, this] { removeBookmarks(url); }))
+        return;
     QList<qint64> ids;
     QSqlQuery *query = d->run(QStringLiteral("SELECT id FROM bookmarks WHERE url = ?"), {keyOf(url)});
     if (!query)
@@ -939,6 +1295,8 @@ void Places::removeBookmarks(const QUrl &url)
 
 void Places::removeBookmark(qint64 id)
 {
+    if (d->deferred([=, this] { removeBookmark(id); }))
+        return;
     bool removed = false;
     const bool changed = d->write([&] {
         QSqlQuery *row = d->run(QStringLiteral("SELECT folder, position FROM bookmarks WHERE id = ?"), {id});
@@ -976,6 +1334,8 @@ void Places::removeBookmark(qint64 id)
 
 void Places::renameBookmark(qint64 id, const QString &title)
 {
+    if (d->deferred([=, this] { renameBookmark(id, title); }))
+        return;
     bool renamed = false;
     const bool changed = d->write([&] {
         QSqlQuery *row = d->run(QStringLiteral("SELECT url FROM bookmarks WHERE id = ?"), {id});
@@ -994,6 +1354,8 @@ void Places::renameBookmark(qint64 id, const QString &title)
 
 void Places::moveBookmark(qint64 id, int position)
 {
+    if (d->deferred([=, this] { moveBookmark(id, position); }))
+        return;
     bool moved = false;
     const bool changed = d->write([&] {
         QSqlQuery *row = d->run(QStringLiteral("SELECT folder, position FROM bookmarks WHERE id = ?"), {id});
@@ -1023,6 +1385,7 @@ void Places::moveBookmark(qint64 id, int position)
 
 int Places::importBookmarks(const BookmarkTree &tree)
 {
+    d->ensureOpen();
     int count = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const QString title = tr("Imported %1").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -1039,6 +1402,7 @@ int Places::importBookmarks(const BookmarkTree &tree)
 
 BookmarkTree Places::exportBookmarks() const
 {
+    d->ensureOpen();
     const QList<Row> rows = d->bookmarkRows();
     QHash<qint64, QList<qsizetype>> content;
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -1063,6 +1427,7 @@ BookmarkTree Places::exportBookmarks() const
 
 QList<Places::Download> Places::downloads() const
 {
+    d->ensureOpen();
     QList<Download> list;
     QSqlQuery *query = d->run(QStringLiteral("SELECT id, url, path, received, total, state, started FROM downloads"
                                              " ORDER BY started DESC, id DESC"));
@@ -1086,6 +1451,7 @@ QList<Places::Download> Places::downloads() const
 
 qint64 Places::addDownload(const QUrl &url, const QString &path, qint64 total, const QDateTime &started)
 {
+    d->ensureOpen();
     qint64 id = 0;
     const bool changed = d->write([&] {
         if (!d->exec(QStringLiteral("INSERT INTO downloads(url, path, received, total, state, started) VALUES(?, ?, 0, ?, ?, ?)"),
@@ -1102,6 +1468,8 @@ qint64 Places::addDownload(const QUrl &url, const QString &path, qint64 total, c
 
 void Places::updateDownload(qint64 id, qint64 received, qint64 total, DownloadState state)
 {
+    if (d->deferred([=, this] { updateDownload(id, received, total, state); }))
+        return;
     if (d->write([&] {
             return d->exec(QStringLiteral("UPDATE downloads SET received = ?, total = ?, state = ? WHERE id = ?"),
                            {received, total < 0 ? -1 : total, int(state), id});
@@ -1111,12 +1479,16 @@ void Places::updateDownload(qint64 id, qint64 received, qint64 total, DownloadSt
 
 void Places::removeDownload(qint64 id)
 {
+    if (d->deferred([=, this] { removeDownload(id); }))
+        return;
     if (d->write([&] { return d->exec(QStringLiteral("DELETE FROM downloads WHERE id = ?"), {id}); }))
         emit downloadsChanged();
 }
 
 void Places::clearDownloads(const QDateTime &since)
 {
+    if (d->deferred([=, this] { clearDownloads(since); }))
+        return;
     const qint64 from = since.isValid() ? since.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     if (d->write([&] {
             return d->exec(QStringLiteral("DELETE FROM downloads WHERE started >= ? AND state <> ?"),
@@ -1127,9 +1499,8 @@ void Places::clearDownloads(const QDateTime &since)
 
 void Places::interruptRunning()
 {
-    if (d->write([&] {
-            return d->exec(QStringLiteral("UPDATE downloads SET state = ? WHERE state = ?"),
-                           {int(DownloadState::Interrupted), int(DownloadState::Running)});
-        }))
+    if (d->deferred([=, this] { interruptRunning(); }))
+        return;
+    if (d->interruptRunningDownloads())
         emit downloadsChanged();
 }

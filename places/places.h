@@ -11,8 +11,13 @@ class BookmarkTree;
 
 // What the browser keeps of where the user went, in one SQLite file
 // (places.sqlite, WAL): the pages shown with their visits, the bookmarks
-// and the list of downloads. No GUI; one connection, used on the thread
-// that made it.
+// and the list of downloads. No GUI; used on the thread that made it.
+//
+// Opening a file (checking it, making or bringing it up to date, expiring
+// old history at the start of a run, reading the suggestions' ranking into
+// memory) takes a thread of its own, as it may read the whole file. Until
+// it is done, changes wait and are made once it is, and a call that reads
+// waits for it: a window asks isOpen() first and fills its lists on opened().
 //
 // The browser keeps working whatever happens to the file: one that cannot
 // be opened (damaged, unreadable) is moved aside and a new one made; when
@@ -28,8 +33,12 @@ public:
     static constexpr int MaxPages = 100000;
 
     // Opens (or makes) the file; an empty path keeps everything in memory.
-    explicit Places(const QString &file, QObject *parent = nullptr);
+    // `startOfRun`: expire() and interruptRunning() as it opens.
+    explicit Places(const QString &file, QObject *parent = nullptr, bool startOfRun = false);
     ~Places() override;
+
+    // Whether the file is open, so that reading answers at once.
+    bool isOpen() const;
 
     // What could not be kept, in words for the user (also a damaged file
     // that was moved aside); empty while all is kept.
@@ -134,6 +143,8 @@ public:
     void interruptRunning();
 
 signals:
+    // The file is open (once, soon after it is made).
+    void opened();
     // History, bookmarks or downloads changed (for lists on screen).
     void historyChanged();
     void bookmarksChanged();

@@ -39,6 +39,10 @@ AddressSuggestions::AddressSuggestions(ComboBox *box, Places *places, QWidget *w
     // Only what the user types: an address the browser writes into the box
     // brings no pop-up.
     connect(box->lineEdit(), &QLineEdit::textEdited, this, &AddressSuggestions::suggestFor);
+    connect(places, &Places::opened, this, [this] {
+        if (m_box->hasFocus() && m_box->lineEdit()->text() == m_typed && !m_typed.trimmed().isEmpty())
+            suggestFor(m_typed);
+    });
     box->installEventFilter(this);
 }
 
@@ -46,8 +50,10 @@ void AddressSuggestions::suggestFor(const QString &typed)
 {
     m_typed = typed;
     m_list->clear();
-    const QList<Places::Suggestion> found = typed.trimmed().isEmpty() ? QList<Places::Suggestion>{}
-                                                                       : m_places->suggest(typed, MaxRows);
+    // Until the file is open there is nothing to suggest; then what was typed is looked up.
+    const QList<Places::Suggestion> found = typed.trimmed().isEmpty() || !m_places->isOpen()
+        ? QList<Places::Suggestion>{}
+        : m_places->suggest(typed, MaxRows);
     if (found.isEmpty()) {
         m_list->hide();
         return;

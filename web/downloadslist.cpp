@@ -83,10 +83,12 @@ DownloadsList::DownloadsList(Places *places, std::function<void(qint64)> cancel,
         if (const qint64 record = chosen())
             m_places->removeDownload(record);
     });
-    connect(m_places, &Places::downloadsChanged, this, [this] {
-        if (isVisible())
-            fill();
-    });
+    for (auto changed : {&Places::downloadsChanged, &Places::opened}) {
+        connect(m_places, changed, this, [this] {
+            if (isVisible())
+                fill();
+        });
+    }
     hide();
 }
 
@@ -123,6 +125,9 @@ void DownloadsList::fill()
 {
     const qint64 before = chosen();
     m_list->clear();
+    // Filled once the file is open.
+    if (!m_places->isOpen())
+        return;
     const QLocale locale;
     for (const Places::Download &download : m_places->downloads()) {
         const bool there = QFileInfo::exists(download.path);

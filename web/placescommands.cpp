@@ -19,6 +19,7 @@ PlacesCommands::PlacesCommands(Places *places, View view)
     : QObject(view.widget), m_places(places), m_view(std::move(view))
 {
     connect(places, &Places::bookmarksChanged, this, &PlacesCommands::pageShown);
+    connect(places, &Places::opened, this, &PlacesCommands::pageShown);
     connect(places, &Places::cannotKeep, this, [this](const QString &why) { sayOnceLoaded(why); });
 }
 
@@ -45,7 +46,8 @@ void PlacesCommands::sayOnceLoaded(const QString &text, int tries)
 void PlacesCommands::pageShown()
 {
     PageTab *tab = m_view.tabs->current();
-    emit bookmarkShown(tab && m_places->isBookmarked(tab->page()->url()));
+    // Shown again once the file is open.
+    emit bookmarkShown(tab && m_places->isOpen() && m_places->isBookmarked(tab->page()->url()));
 }
 
 void PlacesCommands::toggleBookmark()

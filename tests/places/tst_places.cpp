@@ -28,6 +28,8 @@ private slots:
     void ranksByRecentAndTypedVisits();
     void suggestsAlikeForCommonAndRareWords();
     void suggestsWordsThatSeldomMeet();
+    void suggestsAlikeAfterANewStart();
+    void startOfRunExpiresAndWaitsForNothing();
     void clearsAndExpires();
     void keepsBookmarkTree();
     void importsAndExports();
@@ -99,8 +101,8 @@ void TestPlaces::keepsVisits()
         places.addVisit(url("https://example.org/b"), QStringLiteral("B"), false, daysAgo(1));
         places.addVisit(url("https://example.org/a#part"), QString(), false);   // now; the title stays
         places.setTitle(url("https://example.org/b"), QStringLiteral("B later"));
+        QVERIFY(places.trouble().isEmpty());   // open: what waited is made
         QCOMPARE(changed.size(), 4);
-        QVERIFY(places.trouble().isEmpty());
     }
     Places places(m_file);
     const QList<Places::Page> pages = places.history();
@@ -268,6 +270,90 @@ void TestPlaces::suggestsWordsThatSeldomMeet()
     places.addVisit(url("https://both2.example/"), QStringLiteral("Alpha betamax"), false, daysAgo(50));
     QCOMPARE(urlsOf(places.suggest(QStringLiteral("alph bet"))), (QStringList{"https://both2.example/", "https://both1.example/"}));
     QCOMPARE(urlsOf(places.suggest(QStringLiteral("bet alph"), 1)), QStringList{"https://both2.example/"});
+}
+
+void TestPlaces::suggestsAlikeAfterANewStart()
+{
+    // A new start ranks from memory what the file held, and asks the file
+    // for what changed since: both together must suggest what a browser
+    // that kept everything in one place would.
+    Places reference{QString()};
+    const auto both = [&](Places &places, const std::function<void(Places &)> &change) {
+        change(places);
+        change(reference);
+    };
+    const QStringList typed{"grace", "g", "psalm 1", "psalm", "hymn", "a", "example", "amazing g", "new", "x"};
+    const auto same = [&](Places &places) {
+        for (const QString &words : typed) {
+            const QStringList want = urlsOf(reference.suggest(words, 6));
+            const QStringList got = urlsOf(places.suggest(words, 6));
+            if (got != want) {
+                qWarning("%s: %s, not %s", qPrintable(words), qPrintable(got.join(' ')), qPrintable(want.join(' ')));
+                return false;
+            }
+        }
+        return true;
+    };
+    {
+        Places places(m_file);
+        both(places, [](Places &p) {
+            for (int i = 0; i < 300; ++i)
+                p.addVisit(QUrl(QStringLiteral("https://site%1.example/").arg(i)),
+                           QStringLiteral("%1 %2").arg(i % 3 ? "Psalm" : "Amazing grace").arg(i), i % 7 == 0,
+                           daysAgo(1 + i * 0.1));
+            p.addBookmark(url("https://hymns.example/"), QStringLiteral("Hymns of grace"));
+            p.addBookmark(url("https://site5.example/"), QStringLiteral("Favourite hymn"));
+        });
+        QVERIFY(same(places));
+    }
+    Places places(m_file);
+    QVERIFY(same(places));
+    // Changes since: a page visited again (it rises), one retitled, one
+    // removed, a new one, a bookmark renamed and one removed.
+    both(places, [](Places &p) {
+        p.addVisit(url("https://site291.example/"), {}, true, daysAgo(0.01));
+        p.setTitle(url("https://site3.example/"), QStringLiteral("New song"));
+        p.removePage(url("https://site0.example/"));
+        p.addVisit(url("https://new.example/"), QStringLiteral("New grace"), false, daysAgo(0.02));
+        p.renameBookmark(p.bookmarks().first().id, QStringLiteral("Songs"));
+        p.removeBookmarks(url("https://site5.example/"));
+    });
+    QVERIFY(same(places));
+    QVERIFY(!urlsOf(places.suggest(QStringLiteral("hymn"), 6)).contains("https://site5.example/"));
+    QCOMPARE(urlsOf(places.suggest(QStringLiteral("song"), 6)), (QStringList{"https://site3.example/", "https://hymns.example/"}));
+    QCOMPARE(urlsOf(places.suggest(QStringLiteral("grace"), 1)), QStringList{"https://site291.example/"});
+    places.clearHistory();
+    both(places, [](Places &p) { p.clearHistory(); });
+    QVERIFY(same(places));
+}
+
+void TestPlaces::startOfRunExpiresAndWaitsForNothing()
+{
+    {
+        Places places(m_file);
+        places.addVisit(url("https://old.example/"), QStringLiteral("Old"), false, daysAgo(100));
+        places.addVisit(url("https://kept.example/"), QStringLiteral("Kept"), false, daysAgo(2));
+        places.addDownload(url("https://kept.example/f"), QStringLiteral("/tmp/f"), 10);
+    }
+    // What is asked before the file is open is made once it is, in order;
+    // the run's first visit is not lost though the browser ends at once.
+    {
+        Places places(m_file, nullptr, true);
+        QSignalSpy opened(&places, &Places::opened);
+        places.addVisit(url("https://first.example/"), QStringLiteral("First"), true);
+        places.setTitle(url("https://first.example/"), QStringLiteral("First page"));
+        QVERIFY(opened.wait(10000));
+        QVERIFY(places.isOpen());
+        QCOMPARE(urlsOf(places.history()), (QStringList{"https://first.example/", "https://kept.example/"}));
+        QCOMPARE(places.history().first().title, QStringLiteral("First page"));
+        QCOMPARE(places.downloads().first().state, Places::DownloadState::Interrupted);
+    }
+    {
+        Places places(m_file, nullptr, true);
+        places.addVisit(url("https://second.example/"), QStringLiteral("Second"), true);
+    }
+    Places places(m_file);
+    QCOMPARE(urlsOf(places.history()), (QStringList{"https://second.example/", "https://first.example/", "https://kept.example/"}));
 }
 
 void TestPlaces::clearsAndExpires()
@@ -469,10 +555,10 @@ void TestPlaces::keepsWorkingOnReadOnlyFile()
             QSKIP("running as root without the right to become another user");
     }
     auto places = std::make_unique<Places>(m_file);
+    QSignalSpy cannot(places.get(), &Places::cannotKeep);
+    QVERIFY(places->trouble().isEmpty());   // open, as nobody
     if (root)
         QVERIFY(seteuid(0) == 0);
-    QSignalSpy cannot(places.get(), &Places::cannotKeep);
-    QVERIFY(places->trouble().isEmpty());
     QCOMPARE(urlsOf(places->history()), QStringList{"https://kept.example/"});
 
     places->addVisit(url("https://new.example/"), QStringLiteral("New"), false);
@@ -501,6 +587,7 @@ void TestPlaces::keepsWorkingWhileLocked()
     }
     Places places(m_file);
     QSignalSpy cannot(&places, &Places::cannotKeep);
+    QVERIFY(places.trouble().isEmpty());
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other program"));
         other.setDatabaseName(m_file);
