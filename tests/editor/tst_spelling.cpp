@@ -137,8 +137,12 @@ RichTextBox *TestSpelling::open(const QString &dataFolder, const QStringList &fo
     w->activateWindow();
     if (!QTest::qWaitForWindowActive(&w.window()))
         return nullptr;
-    UserInput::click(w.widget("launch2"));
     auto *editor = w.get<RichTextBox>("textbox");
+    // The dictionary's megabytes are read only once the word processor is shown.
+    QTest::qWait(200);
+    if (editor->spellMarks())
+        return nullptr;
+    UserInput::click(w.widget("launch2"));
     UserInput::click(editor);
     // The checker comes once the window is on screen.
     if (folders.isEmpty() && !QTest::qWaitFor([editor] { return editor->spellMarks() != nullptr; }, 10000))
