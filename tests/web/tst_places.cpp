@@ -119,6 +119,7 @@ void TestPlacesInWindow::initTestCase()
     QVERIFY(m_server.start());
     m_server.setPage("/start", PageServer::page("Start"));
     m_server.setPage("/grace", PageServer::page("Amazing grace", "<p>How sweet the sound.</p>"));
+    m_server.setPage("/amazing%20grace", PageServer::page("Amazing grace"));
     m_server.setPage("/psalm", PageServer::page("Psalm twenty-three", "<p>The Lord is my shepherd.</p>"));
     m_server.setPage("/prayer", PageServer::page("Evening prayer"));
     m_server.setHandler("/cookie", [](const QByteArray &) {
@@ -196,6 +197,11 @@ void TestPlacesInWindow::searchedOrOpened_data()
     QTest::newRow("an address") << "127.0.0.1:PORT/grace" << "";
     QTest::newRow("localhost") << "localhost:PORT/grace" << "";
     QTest::newRow("with a scheme") << "http://127.0.0.1:PORT/grace" << "";
+    // The user name and password go to the page, never to the search engine.
+    QTest::newRow("with a password and a space") << "anna:secret@127.0.0.1:PORT/amazing grace" << "";
+    QTest::newRow("a typo in the scheme") << "http;//127.0.0.1:PORT/grace" << "";
+    // Never run from the box.
+    QTest::newRow("a script") << " JavaScript:document.title='Run'" << "JavaScript:document.title='Run'";
 }
 
 void TestPlacesInWindow::searchedOrOpened()
