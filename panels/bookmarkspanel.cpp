@@ -10,7 +10,12 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 constexpr int IdRole = Qt::UserRole + 1;
@@ -20,9 +25,10 @@ const QString FileFilter = QStringLiteral("Bookmark files (*.html *.htm);;All fi
 }
 
 BookmarksPanel::BookmarksPanel(Places *places, QWidget *window)
-    : PlacesPanel(QStringLiteral("bookmarks"), QStringLiteral("Bookmarks"), window), m_places(places)
+    : PlacesPanel(QStringLiteral("bookmarks"), QStringLiteral("Bookmarks"), window), m_places(places),
+      m_import(new QPushButton(QStringLiteral("Import...")))
 {
-    auto *importButton = new QPushButton(QStringLiteral("Import..."));
+    QPushButton *importButton = m_import;
     importButton->setObjectName(QStringLiteral("bookmarksImport"));
     auto *exportButton = new QPushButton(QStringLiteral("Export..."));
     exportButton->setObjectName(QStringLiteral("bookmarksExport"));
@@ -116,29 +122,88 @@ bool BookmarksPanel::panelKey(QKeyEvent *key)
     return false;
 }
 
+BookmarksPanel::~BookmarksPanel()
+{
+    // The thread holds nothing of the panel's. Parsing the largest file
+    // takes a second or two; one that waits longer (a pipe nobody writes
+    // to) is left to end on its own, and then goes.
+    if (m_reading && !m_reading->wait(QDeadlineTimer(5000)))
+        m_reading->setParent(nullptr);
+}
+
 void BookmarksPanel::importFile()
 {
+    if (m_reading) {
+        Dialogs::message(window(), tr("A bookmark file is being imported; wait until it is in."),
+                         QMessageBox::Information);
+        return;
+    }
     const QString path = Dialogs::openFile(window(), QStringLiteral("Import bookmarks"), QDir::homePath(), FileFilter);
     if (path.isEmpty())
         return;
+    // Read and parsed off the window's thread; the bookmarks go into
+    // Places on this one, which Places belongs to.
+    auto read = std::make_shared<Read>();
+    m_reading = QThread::create([read, path] { *read = readFile(path); });
+    m_reading->setParent(this);
+    connect(m_reading, &QThread::finished, m_reading, &QObject::deleteLater);
+    m_import->setEnabled(false);
+    m_import->setText(tr("Importing..."));
+    connect(m_reading, &QThread::finished, this, [this, read, path] {
+        m_reading = nullptr;
+        m_import->setText(QStringLiteral("Import..."));
+        m_import->setEnabled(true);
+        imported(path, *read);
+    });
+    m_reading->start();
+}
+
+BookmarksPanel::Read BookmarksPanel::readFile(const QString &path)
+{
+    Read read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Dialogs::message(window(), QStringLiteral("%1 could not be read: %2.").arg(QDir::toNativeSeparators(path), file.errorString()),
-                         QMessageBox::Warning);
+        read.outcome = Read::Outcome::CannotOpen;
+        read.error = file.errorString();
+        return read;
+    }
+    if (!file.isSequential() && file.size() > MaxFileBytes) {
+        read.outcome = Read::Outcome::TooLarge;
+        return read;
+    }
+    // In pieces up to one past the limit: a pipe or a device tells no size.
+    QByteArray html;
+    while (html.size() <= MaxFileBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(1024 * 1024, MaxFileBytes + 1 - html.size()));
+        if (piece.isEmpty())
+            break;
+        html += piece;
+    }
+    if (html.size() > MaxFileBytes)
+        read.outcome = Read::Outcome::TooLarge;
+    else
+        read.tree = BookmarkFile::read(html);
+    return read;
+}
+
+void BookmarksPanel::imported(const QString &path, const Read &read)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    switch (read.outcome) {
+    case Read::Outcome::CannotOpen:
+        Dialogs::message(window(), QStringLiteral("%1 could not be read: %2.").arg(where, read.error), QMessageBox::Warning);
+        return;
+    case Read::Outcome::TooLarge:
+        Dialogs::message(window(), QStringLiteral("%1 is too large to be a bookmark file.").arg(where), QMessageBox::Warning);
+        return;
+    case Read::Outcome::Read:
+        break;
+    }
+    if (read.tree.count() == 0) {
+        Dialogs::message(window(), QStringLiteral("%1 holds no bookmarks.").arg(where), QMessageBox::Warning);
         return;
     }
-    if (file.size() > MaxFileBytes) {
-        Dialogs::message(window(), QStringLiteral("%1 is too large to be a bookmark file.").arg(QDir::toNativeSeparators(path)),
-                         QMessageBox::Warning);
-        return;
-    }
-    const BookmarkTree tree = BookmarkFile::read(file.readAll());
-    if (tree.count() == 0) {
-        Dialogs::message(window(), QStringLiteral("%1 holds no bookmarks.").arg(QDir::toNativeSeparators(path)),
-                         QMessageBox::Warning);
-        return;
-    }
-    const int count = m_places->importBookmarks(tree);
+    const int count = m_places->importBookmarks(read.tree);
     Dialogs::message(window(), QStringLiteral("%1 bookmarks were imported into the folder \"Imported\".").arg(count),
                      QMessageBox::Information);
 }

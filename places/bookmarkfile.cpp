@@ -1,6 +1,9 @@
 #include "places/bookmarkfile.h"
 
 #include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 int BookmarkTree::count() const
 {
@@ -34,9 +37,19 @@ QString decodeEntities(QStringView text)
         {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xa0))}};
     QString out;
     out.reserve(text.size());
+    // The longest entity read is this long, ";" included: looking no
+    // further keeps a text of many "&" linear.
+    constexpr qsizetype MaxEntity = 10;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype end = text[i] == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (end < 0 || end - i > 10) {
+        qsizetype end = -1;
+        if (text[i] == QLatin1Char('&')) {
+            const qsizetype limit = std::min(text.size(), i + MaxEntity + 1);
+            for (qsizetype at = i + 1; at < limit && end < 0; ++at) {
+                if (text[at] == QLatin1Char(';'))
+                    end = at;
+            }
+        }
+        if (end < 0) {
             out += text[i];
             continue;
         }
@@ -63,9 +76,135 @@ QString decodeEntities(QStringView text)
     return out;
 }
 
-QString simplified(const QString &text)
+bool isHtmlSpace(QChar c)
 {
-    return decodeEntities(text.simplified()).trimmed();
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\f');
+}
+
+// A title or description as a browser shows it: a line break or tab, with
+// the spaces around it, is one space; spaces the user typed stay.
+QString cleaned(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isHtmlSpace(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        const qsizetype start = i;
+        bool broken = false;
+        for (; i < text.size() && isHtmlSpace(text[i]); ++i)
+            broken = broken || text[i] != QLatin1Char(' ');
+        if (broken)
+            out += QLatin1Char(' ');
+        else
+            out += QStringView(text).mid(start, i - start);
+    }
+    return decodeEntities(out).trimmed();
+}
+
+// --- The file's charset ------------------------------------------------------
+
+// The attributes of the tag that starts at `at` (after its name), lower-cased.
+QHash<QByteArray, QByteArray> byteAttributes(const QByteArray &text, qsizetype at)
+{
+    QHash<QByteArray, QByteArray> attributes;
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/'; };
+    while (at < text.size() && text[at] != '>') {
+        if (space(text[at])) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && !space(text[at]) && text[at] != '=' && text[at] != '>')
+            ++at;
+        const QByteArray name = text.mid(start, at - start);
+        QByteArray value;
+        while (at < text.size() && space(text[at]) && text[at] != '/')
+            ++at;
+        if (at < text.size() && text[at] == '=') {
+            ++at;
+            while (at < text.size() && space(text[at]))
+                ++at;
+            if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+                const char quote = text[at++];
+                const qsizetype end = text.indexOf(quote, at);
+                value = text.mid(at, end < 0 ? -1 : end - at);
+                at = end < 0 ? text.size() : end + 1;
+            } else {
+                const qsizetype valueStart = at;
+                while (at < text.size() && !space(text[at]) && text[at] != '>')
+                    ++at;
+                value = text.mid(valueStart, at - valueStart);
+            }
+        }
+        if (!name.isEmpty() && !attributes.contains(name))
+            attributes.insert(name, value.trimmed());
+    }
+    return attributes;
+}
+
+// The charset the file states in a <META> among its first bytes, as a
+// browser's prescan finds it; empty when it states none.
+QByteArray statedCharset(const QByteArray &html)
+{
+    const QByteArray head = html.left(1024).toLower();
+    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at)) {
+        at += 5;
+        const QHash<QByteArray, QByteArray> attributes = byteAttributes(head, at);
+        if (const QByteArray charset = attributes.value("charset"); !charset.isEmpty())
+            return charset;
+        if (attributes.value("http-equiv") != "content-type")
+            continue;
+        const QByteArray content = attributes.value("content");
+        qsizetype from = content.indexOf("charset");
+        if (from < 0)
+            continue;
+        from += 7;
+        while (from < content.size() && content[from] == ' ')
+            ++from;
+        if (from >= content.size() || content[from] != '=')
+            continue;
+        ++from;
+        while (from < content.size() && (content[from] == ' ' || content[from] == '"' || content[from] == '\''))
+            ++from;
+        qsizetype end = from;
+        while (end < content.size() && content[end] != ';' && content[end] != ' ' && content[end] != '"' && content[end] != '\'')
+            ++end;
+        if (end > from)
+            return content.mid(from, end - from);
+    }
+    return {};
+}
+
+// The file's text: a byte order mark wins over what the file states.
+QString decodedFile(const QByteArray &html)
+{
+    if (html.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(html.mid(3));
+    if (html.startsWith("\xFF\xFE") || html.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(html.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return utf16(QByteArrayView(html).sliced(2));
+    }
+    // Names browsers read as another: the old Mac's own for Mac Roman;
+    // Latin-1 and ASCII as windows-1252, which they are in practice; a
+    // file whose stated UTF-16 or UTF-32 was read as ASCII to find it is
+    // neither.
+    static const QHash<QByteArray, QByteArray> meant{
+        {"x-mac-system", "macintosh"}, {"x-mac-roman", "macintosh"},    {"mac", "macintosh"},
+        {"iso-8859-1", "windows-1252"}, {"iso8859-1", "windows-1252"},  {"latin1", "windows-1252"},
+        {"l1", "windows-1252"},         {"us-ascii", "windows-1252"},   {"ascii", "windows-1252"},
+        {"utf-16", "utf-8"},            {"utf-16le", "utf-8"},          {"utf-16be", "utf-8"},
+        {"utf-32", "utf-8"},            {"utf-32le", "utf-8"},          {"utf-32be", "utf-8"}};
+    const QByteArray stated = statedCharset(html);
+    if (!stated.isEmpty()) {
+        QStringDecoder decoder(meant.value(stated, stated).constData());
+        if (decoder.isValid())
+            return decoder(html);
+    }
+    return QString::fromUtf8(html);
 }
 
 // One tag: its lower-cased name ("/dl" for a closing one) and attributes.
@@ -219,14 +358,19 @@ void writeNodes(QString &out, const QList<BookmarkTree::Node> &nodes, int depth)
     for (const BookmarkTree::Node &node : nodes) {
         const QString added = node.added.isValid()
             ? QStringLiteral(" ADD_DATE=\"%1\"").arg(node.added.toSecsSinceEpoch()) : QString();
+        const QString description = node.description.isEmpty()
+            ? QString() : indent + QStringLiteral("<DD>%1\n").arg(escaped(node.description));
         if (node.isFolder()) {
             out += indent + QStringLiteral("<DT><H3%1>%2</H3>\n").arg(added, escaped(node.title));
+            out += description;
             out += indent + QStringLiteral("<DL><p>\n");
             writeNodes(out, node.children, depth + 1);
             out += indent + QStringLiteral("</DL><p>\n");
         } else {
-            out += indent + QStringLiteral("<DT><A HREF=\"%1\"%2>%3</A>\n")
-                                .arg(escaped(node.url.toString(QUrl::FullyEncoded)), added, escaped(node.title));
+            const QString tags = node.tags.isEmpty() ? QString() : QStringLiteral(" TAGS=\"%1\"").arg(escaped(node.tags));
+            out += indent + QStringLiteral("<DT><A HREF=\"%1\"%2%3>%4</A>\n")
+                                .arg(escaped(node.url.toString(QUrl::FullyEncoded)), added, tags, escaped(node.title));
+            out += description;
         }
     }
 }
@@ -238,7 +382,7 @@ namespace BookmarkFile {
 BookmarkTree read(const QByteArray &html)
 {
     BookmarkTree tree;
-    Reader reader(QString::fromUtf8(html));
+    Reader reader(decodedFile(html));
 
     // The lists being filled, outermost first; the file's first <DL> is
     // the top itself. Only the last one grows, so pointers stay valid.
@@ -246,26 +390,48 @@ BookmarkTree read(const QByteArray &html)
     bool topOpened = false;
     int extraLists = 0;   // <DL>s without a folder, or past MaxDepth
 
-    enum class In { Nothing, FolderTitle, LinkTitle } in = In::Nothing;
-    QString text;                  // of the title being read
+    enum class In { Nothing, FolderTitle, LinkTitle, Description } in = In::Nothing;
+    QString text;                  // of the title or description being read
     BookmarkTree::Node pending;    // a link or folder being read
     bool folderWaiting = false;    // a folder's title read, its <DL> not yet
+    // What a <DD> now describes: the link just read (the last of the
+    // current list), the folder waiting for its <DL>, or nothing.
+    enum class Describes { Nothing, LastLink, WaitingFolder } describes = Describes::Nothing;
 
     auto current = [&]() -> QList<BookmarkTree::Node> & { return open.isEmpty() ? tree.top : *open.last(); };
+    auto finishDescription = [&] {
+        if (in == In::Description) {
+            if (describes == Describes::LastLink && !current().isEmpty())
+                current().last().description = cleaned(text);
+            else if (describes == Describes::WaitingFolder && folderWaiting)
+                pending.description = cleaned(text);
+            in = In::Nothing;
+        }
+        describes = Describes::Nothing;
+    };
     auto finishLink = [&] {
         if (in == In::LinkTitle) {
-            pending.title = simplified(text);
-            if (isKeptAddress(pending.url))
+            pending.title = cleaned(text);
+            const bool kept = isKeptAddress(pending.url);
+            if (kept)
                 current().append(pending);
+            describes = kept ? Describes::LastLink : Describes::Nothing;
+            in = In::Nothing;
         }
-        in = In::Nothing;
     };
     auto finishFolderTitle = [&] {
         if (in == In::FolderTitle) {
-            pending.title = simplified(text);
+            pending.title = cleaned(text);
             folderWaiting = true;
+            describes = Describes::WaitingFolder;
+            in = In::Nothing;
         }
-        in = In::Nothing;
+    };
+    // Whatever was being read ends at a tag of the file's structure.
+    auto finishAll = [&] {
+        finishDescription();
+        finishLink();
+        finishFolderTitle();
     };
     // A folder written without its <DL> is empty.
     auto placeWaitingFolder = [&] {
@@ -281,25 +447,24 @@ BookmarkTree read(const QByteArray &html)
         if (in != In::Nothing)
             text += chunk;
         if (!more) {
-            finishLink();
-            finishFolderTitle();
+            finishAll();
             placeWaitingFolder();
             break;
         }
         const QString &name = tag.name;
         if (name == QLatin1String("a")) {
-            finishLink();
-            finishFolderTitle();
+            finishAll();
             placeWaitingFolder();
             pending = {};
             pending.url = QUrl(tag.attributes.value(QStringLiteral("href")).trimmed());
             pending.added = dateOf(tag.attributes.value(QStringLiteral("add_date")));
+            pending.tags = tag.attributes.value(QStringLiteral("tags")).trimmed();
             in = In::LinkTitle;
             text.clear();
         } else if (name == QLatin1String("/a")) {
             finishLink();
         } else if (name == QLatin1String("h3")) {
-            finishLink();
+            finishAll();
             placeWaitingFolder();
             pending = {};
             pending.added = dateOf(tag.attributes.value(QStringLiteral("add_date")));
@@ -307,9 +472,19 @@ BookmarkTree read(const QByteArray &html)
             text.clear();
         } else if (name == QLatin1String("/h3")) {
             finishFolderTitle();
-        } else if (name == QLatin1String("dl")) {
+        } else if (name == QLatin1String("dd")) {
+            // The description of what was just read, up to the next item.
             finishLink();
             finishFolderTitle();
+            const Describes what = describes;
+            finishDescription();
+            describes = what;
+            if (describes != Describes::Nothing) {
+                in = In::Description;
+                text.clear();
+            }
+        } else if (name == QLatin1String("dl")) {
+            finishAll();
             if (folderWaiting && open.size() < MaxDepth) {
                 current().append(pending);
                 open.append(&current().last().children);
@@ -320,18 +495,16 @@ BookmarkTree read(const QByteArray &html)
             }
             folderWaiting = false;
         } else if (name == QLatin1String("/dl")) {
-            finishLink();
-            finishFolderTitle();
+            finishAll();
             placeWaitingFolder();
             if (extraLists > 0)
                 --extraLists;
             else if (!open.isEmpty())
                 open.removeLast();
-        } else if (name == QLatin1String("dt") || name == QLatin1String("dd") || name == QLatin1String("hr")
-                   || name == QLatin1String("h1") || name == QLatin1String("/h1")) {
-            // A new item or a description: whatever title was open ends here.
-            finishLink();
-            finishFolderTitle();
+        } else if (name == QLatin1String("dt") || name == QLatin1String("hr") || name == QLatin1String("h1")
+                   || name == QLatin1String("/h1")) {
+            // A new item: whatever was open ends here.
+            finishAll();
         }
         // Other tags (<p>, <b> inside a title, <META>) add nothing.
     }

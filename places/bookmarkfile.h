@@ -16,6 +16,8 @@ public:
         QUrl url;                // empty for a folder
         QDateTime added;
         QList<Node> children;    // a folder's content
+        QString tags;            // as the file wrote them: "a,b"
+        QString description;
         bool isFolder() const { return url.isEmpty(); }
     };
     QList<Node> top;
@@ -30,10 +32,17 @@ namespace BookmarkFile {
 
 // What a file holds; forgiving of the ways browsers write it (unclosed
 // tags, any case, <p> between items). Addresses that are not http(s),
-// ftp or file are left out (javascript:, data:, place:). Titles are
-// decoded from HTML entities. An empty tree for a file without one.
+// ftp or file are left out (javascript:, data:, place:). Read in the
+// charset a byte order mark gives, else the one the file states in its
+// first 1024 bytes (<META HTTP-EQUIV="Content-Type" CONTENT="...;
+// charset=x-mac-roman"> or <meta charset=...>), else UTF-8. Titles and
+// descriptions are decoded from HTML entities, a line break or tab in them
+// read as one space, other spacing as written. A bookmark's TAGS and the
+// <DD> description after a bookmark or folder are kept. An empty tree for
+// a file without one.
 BookmarkTree read(const QByteArray &html);
-// The file for a tree, in UTF-8, with titles and addresses escaped.
+// The file for a tree, in UTF-8, with titles, addresses, tags and
+// descriptions escaped.
 QByteArray write(const BookmarkTree &tree);
 
 }

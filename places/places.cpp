@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 constexpr qsizetype MaxUrlBytes = 64 * 1024;
 constexpr qint64 DayMs = 24LL * 3600 * 1000;
 // A typed word needs this many entries of the word index before suggest()
@@ -80,9 +80,11 @@ const char *const Schema[] = {
     "CREATE TABLE words(word TEXT NOT NULL, page INTEGER NOT NULL REFERENCES pages(id) ON DELETE CASCADE,"
     " PRIMARY KEY(word, page)) WITHOUT ROWID",
     "CREATE INDEX words_page ON words(page, word)",
-    // folder NULL: the top. url NULL: a folder.
+    // folder NULL: the top. url NULL: a folder. Tags and description as a
+    // bookmark file brought them, to write them back.
     "CREATE TABLE bookmarks(id INTEGER PRIMARY KEY, folder INTEGER REFERENCES bookmarks(id) ON DELETE CASCADE,"
-    " position INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '', url TEXT, added INTEGER NOT NULL)",
+    " position INTEGER NOT NULL, title TEXT NOT NULL DEFAULT '', url TEXT, added INTEGER NOT NULL,"
+    " tags TEXT NOT NULL DEFAULT '', description TEXT NOT NULL DEFAULT '')",
     "CREATE INDEX bookmarks_folder ON bookmarks(folder, position)",
     "CREATE INDEX bookmarks_url ON bookmarks(url)",
     "CREATE TABLE downloads(id INTEGER PRIMARY KEY, url TEXT NOT NULL, path TEXT NOT NULL,"
@@ -93,6 +95,13 @@ const char *const Schema[] = {
     "CREATE TABLE facts(name TEXT PRIMARY KEY, value) WITHOUT ROWID",
 };
 const char *const Tables[] = {"pages", "visits", "words", "bookmarks", "downloads", "facts"};
+// What brings a file of each earlier version to the next: Upgrades[0] the
+// first to the second.
+const char *const Upgrades[][2] = {
+    {"ALTER TABLE bookmarks ADD COLUMN tags TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE bookmarks ADD COLUMN description TEXT NOT NULL DEFAULT ''"},
+};
+static_assert(int(std::size(Upgrades)) == SchemaVersion - 1);
 
 qint64 msOf(const QDateTime &time)
 {
@@ -121,6 +130,7 @@ struct Row
     qint64 id, folder;
     QString title, url;
     qint64 added;
+    QString tags, description;
 };
 
 // The score of a page's visits: each of its latest ten by its age, typed
@@ -164,6 +174,7 @@ struct Opening
     bool startOfRun = false;
     bool onFile = false;
     bool expired = false;
+    bool copyFromFile = false;
     QString trouble;
     std::unique_ptr<SuggestionIndex> index;
 };
@@ -183,6 +194,8 @@ struct Places::Store
     QHash<QString, QSqlQuery> prepared;
     // false while opening on its own thread: nothing moves to memory there.
     bool mayMoveToMemory = true;
+    // An older file that cannot be brought up to date is read into memory.
+    bool unwritable = false;
     // Suggestions' ranking in memory; pages changed since it was made are
     // listed in temp.changed, the last of them read into it being `changedSeen`.
     std::unique_ptr<SuggestionIndex> index;
@@ -257,7 +270,7 @@ struct Places::Store
 
     // --- Opening ----------------------------------------------------------
 
-    enum class Opened { Ok, Damaged, Unusable };
+    enum class Opened { Ok, Damaged, Unwritable, Unusable };
 
     bool connect(const QString &connection, const QString &path)
     {
@@ -295,6 +308,30 @@ struct Places::Store
         }
         if (!exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !exec(QStringLiteral("COMMIT"))) {
             exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        return true;
+    }
+
+    // An older file brought up to this version, in one transaction.
+    bool upgrade(int version)
+    {
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return false;
+        for (int from = version; from < SchemaVersion; ++from) {
+            for (const char *sql : Upgrades[from - 1]) {
+                if (!exec(QString::fromLatin1(sql))) {
+                    const QSqlError error = lastError;
+                    exec(QStringLiteral("ROLLBACK"));
+                    lastError = error;
+                    return false;
+                }
+            }
+        }
+        if (!exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion)) || !exec(QStringLiteral("COMMIT"))) {
+            const QSqlError error = lastError;
+            exec(QStringLiteral("ROLLBACK"));
+            lastError = error;
             return false;
         }
         return true;
@@ -344,8 +381,12 @@ struct Places::Store
             refusal = Places::tr("History and bookmarks cannot be kept: the file %1 was written by a newer version of the browser.")
                           .arg(QDir::toNativeSeparators(file));
             return Opened::Unusable;
-        } else if (version != SchemaVersion || tables != int(std::size(Tables))) {
+        } else if (version < 1 || tables != int(std::size(Tables))) {
             return Opened::Damaged;
+        } else if (version < SchemaVersion && !upgrade(version)) {
+            // A file that cannot be written now (read-only, in use) is still
+            // read, in memory, in this version.
+            return isStorageTrouble(lastError) ? Opened::Unwritable : Opened::Unusable;
         }
         if (!prepareConnection())
             return Opened::Unusable;
@@ -374,6 +415,13 @@ struct Places::Store
         Opened opened = openFile(connection);
         if (opened == Opened::Ok)
             return true;
+        if (opened == Opened::Unwritable) {
+            // Read into memory, in this version, on the window's thread.
+            unwritable = true;
+            report(why(lastError));
+            disconnect();
+            return false;
+        }
         if (opened == Opened::Damaged) {
             disconnect();
             QString aside;
@@ -414,6 +462,7 @@ struct Places::Store
             opening.index = std::move(store.index);
         }
         opening.trouble = store.trouble;
+        opening.copyFromFile = store.unwritable;
         store.disconnect();
     }
 
@@ -448,7 +497,7 @@ struct Places::Store
                 report(text);
             }
         } else {
-            openMemory(connection);
+            openMemory(connection, found->copyFromFile ? file : QString());
         }
         if (!found->trouble.isEmpty())
             report(found->trouble, true);
@@ -676,8 +725,18 @@ struct Places::Store
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         if (exec(QStringLiteral("ATTACH DATABASE ? AS kept"), {from})) {
             exec(QStringLiteral("BEGIN"));
-            for (const char *table : Tables)
-                exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM kept.%1").arg(QString::fromLatin1(table)));
+            for (const char *table : Tables) {
+                // By name: a file of an earlier version lacks later columns.
+                QStringList columns;
+                if (QSqlQuery *names = run(QStringLiteral("SELECT name FROM pragma_table_info(?, 'kept')"), {QString::fromLatin1(table)})) {
+                    while (names->next())
+                        columns << QLatin1Char('"') + names->value(0).toString().replace(QLatin1Char('"'), QLatin1String("\"\""))
+                                       + QLatin1Char('"');
+                    names->finish();
+                }
+                const QString list = columns.join(QLatin1Char(','));
+                exec(QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM kept.%1").arg(QString::fromLatin1(table), list));
+            }
             exec(QStringLiteral("COMMIT"));
             dropStatements();
             exec(QStringLiteral("DETACH DATABASE kept"));
@@ -848,25 +907,29 @@ struct Places::Store
     QList<Row> bookmarkRows()
     {
         QList<Row> rows;
-        QSqlQuery *query = run(QStringLiteral("SELECT id, COALESCE(folder, 0), title, url, added FROM bookmarks ORDER BY folder, position, id"));
+        QSqlQuery *query = run(QStringLiteral("SELECT id, COALESCE(folder, 0), title, url, added, tags, description FROM bookmarks"
+                                              " ORDER BY folder, position, id"));
         if (!query)
             return rows;
         while (query->next())
             rows.append({query->value(0).toLongLong(), query->value(1).toLongLong(), query->value(2).toString(),
-                         query->value(3).toString(), query->value(4).toLongLong()});
+                         query->value(3).toString(), query->value(4).toLongLong(), query->value(5).toString(),
+                         query->value(6).toString()});
         query->finish();
         return rows;
     }
 
-    bool insertBookmark(const QUrl &url, const QString &title, qint64 folder, qint64 added, qint64 *id)
+    bool insertBookmark(const QUrl &url, const QString &title, qint64 folder, qint64 added, qint64 *id,
+                        const QString &tags = {}, const QString &description = {})
     {
         const QVariant parent = folderValue(folder);
         // Positions are dense, so the next is one past the last.
         const int position = value(QStringLiteral("SELECT COALESCE(max(position) + 1, 0) FROM bookmarks WHERE folder IS ?"),
                                    {parent}, 0).toInt();
         const QVariant address = url.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(keyOf(url));
-        if (!exec(QStringLiteral("INSERT INTO bookmarks(folder, position, title, url, added) VALUES(?, ?, ?, ?, ?)"),
-                  {parent, position, title, address, added}))
+        if (!exec(QStringLiteral("INSERT INTO bookmarks(folder, position, title, url, added, tags, description)"
+                                 " VALUES(?, ?, ?, ?, ?, COALESCE(?, ''), COALESCE(?, ''))"),
+                  {parent, position, title, address, added, tags, description}))
             return false;
         *id = value(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
         return url.isEmpty() || refreshPage(keyOf(url));
@@ -884,10 +947,11 @@ struct Places::Store
             const qint64 added = node.added.isValid() ? node.added.toMSecsSinceEpoch() : now;
             qint64 id = 0;
             if (node.isFolder()) {
-                if (!insertBookmark({}, node.title, folder, added, &id) || !importNodes(node.children, id, now, count))
+                if (!insertBookmark({}, node.title, folder, added, &id, {}, node.description)
+                    || !importNodes(node.children, id, now, count))
                     return false;
             } else if (node.url.isValid() && keyOf(node.url).size() <= MaxUrlBytes) {
-                if (!insertBookmark(node.url, node.title, folder, added, &id))
+                if (!insertBookmark(node.url, node.title, folder, added, &id, node.tags, node.description))
                     return false;
                 ++*count;
             }
@@ -1411,7 +1475,12 @@ BookmarkTree Places::exportBookmarks() const
         QList<BookmarkTree::Node> nodes;
         for (qsizetype i : content.value(folder)) {
             const Row &row = rows[i];
-            BookmarkTree::Node node{row.title, row.url.isEmpty() ? QUrl() : QUrl(row.url), timeOf(row.added), {}};
+            BookmarkTree::Node node;
+            node.title = row.title;
+            node.url = row.url.isEmpty() ? QUrl() : QUrl(row.url);
+            node.added = timeOf(row.added);
+            node.tags = row.tags;
+            node.description = row.description;
             if (row.url.isEmpty())
                 node.children = build(row.id);
             nodes.append(node);

@@ -155,8 +155,16 @@ void Navigation::navigateTyped(const QString &text)
 {
     if (m_suggestions)
         m_suggestions->close();
-    if (!TypedAddress::isSearch(text)) {
+    // An empty box passes on as ever; what the view does with it is its own.
+    if (text.trimmed().isEmpty()) {
         m_web->Navigate(text);
+        return;
+    }
+    // The address as mended, not as typed: "http;//x" and "example\u3002com"
+    // open as meant.
+    const QUrl address = TypedAddress::addressFor(text);
+    if (!address.isEmpty()) {
+        m_web->Navigate(QString::fromUtf8(address.toEncoded()));
         return;
     }
     const QUrl search = TypedAddress::searchUrl(searchEngine(), text);

@@ -79,7 +79,7 @@ private:
     void keys(const QList<QKeySequence> &keys, std::function<void()> action);
     void newTab();
     void findInPage();
-    // Sent from the box: searched for, or opened as it stands.
+    // Sent from the box: searched for, or opened as TypedAddress mends it.
     void navigateTyped(const QString &text);
     void addressMenu(const QPoint &at);
     // The engine chosen in the box's menu; DuckDuckGo until one is.

@@ -479,10 +479,11 @@ void TestBrowserWindow::addressBoxEnterAndGo()
         UserInput::key(box, key, modifiers);
     UserInput::keyRepeat(box, Qt::Key_Return);
     UserInput::keyRepeat(box, Qt::Key_Return);
-    QCOMPARE(w.web->calls, QStringList{"Navigate:"} + QStringList(enters.size() + 2, "Navigate:abc.org "));
+    // The address as the box makes it of what was typed.
+    QCOMPARE(w.web->calls, QStringList{"Navigate:"} + QStringList(enters.size() + 2, "Navigate:http://abc.org"));
 
     UserInput::click(w.widget("go"));
-    QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:abc.org "));
+    QCOMPARE(w.web->calls.last(), QStringLiteral("Navigate:http://abc.org"));
     QCOMPARE(box->currentText(), QStringLiteral("abc.org "));
     QCOMPARE(box->count(), 0); // the drop-down list stays empty
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void clearsAndExpires();
     void keepsBookmarkTree();
     void importsAndExports();
+    void upgradesFileOfTheFirstVersion_data();
+    void upgradesFileOfTheFirstVersion();
     void keepsDownloads();
     void movesDamagedFileAside_data();
     void movesDamagedFileAside();
@@ -466,6 +469,95 @@ void TestPlaces::importsAndExports()
     QCOMPARE(out.top[1].children[0].children[0].added, QDateTime::fromSecsSinceEpoch(1700000010, Qt::UTC));
     // What is written is read back the same.
     QCOMPARE(BookmarkFile::read(BookmarkFile::write(out)).count(), 4);
+
+    // Tags and descriptions come in and go out again, across a new start.
+    BookmarkTree described;
+    BookmarkTree::Node folder;
+    folder.title = QStringLiteral("Described");
+    folder.description = QStringLiteral("A folder's words");
+    BookmarkTree::Node mark;
+    mark.title = QStringLiteral("Tagged");
+    mark.url = url("https://tagged.example/");
+    mark.tags = QStringLiteral("church,music");
+    mark.description = QStringLiteral("Hymns  & psalms");
+    folder.children = {mark};
+    described.top = {folder};
+    QCOMPARE(places.importBookmarks(described), 1);
+    Places again(m_file);
+    const BookmarkTree::Node back = again.exportBookmarks().top.last().children.value(0);
+    QCOMPARE(back.title, QStringLiteral("Described"));
+    QCOMPARE(back.description, folder.description);
+    QCOMPARE(back.children.value(0).tags, mark.tags);
+    QCOMPARE(back.children.value(0).description, mark.description);
+    QVERIFY(out.top[0].tags.isEmpty() && out.top[0].description.isEmpty());
+}
+
+void TestPlaces::upgradesFileOfTheFirstVersion_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+void TestPlaces::upgradesFileOfTheFirstVersion()
+{
+    QFETCH(bool, readOnly);
+    {
+        Places places(m_file);
+        places.addVisit(url("https://kept.example/"), QStringLiteral("Kept"), true);
+        places.addBookmark(url("https://kept.example/"), QStringLiteral("Kept"));
+    }
+    // As the first version made it: bookmarks without tags or description.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(m_file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE bookmarks DROP COLUMN tags")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE bookmarks DROP COLUMN description")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    BookmarkTree tree;
+    BookmarkTree::Node mark;
+    mark.title = QStringLiteral("Tagged");
+    mark.url = url("https://tagged.example/");
+    mark.tags = QStringLiteral("a,b");
+    mark.description = QStringLiteral("Words");
+    tree.top = {mark};
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const bool root = geteuid() == 0;
+        if (root) {
+            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
+            if (seteuid(65534) != 0)
+                QSKIP("running as root without the right to become another user");
+        }
+        auto places = std::make_unique<Places>(m_file);
+        // Read as it is, and kept in memory from the start: open, as nobody.
+        const QString trouble = places->trouble();
+        if (root)
+            QVERIFY(seteuid(0) == 0);
+        QVERIFY2(trouble.contains(QLatin1String("read-only")), qPrintable(trouble));
+        QCOMPARE(urlsOf(places->history()), QStringList{"https://kept.example/"});
+        QCOMPARE(outline(places->bookmarks()), QStringList{"Kept <https://kept.example/>"});
+        QCOMPARE(places->importBookmarks(tree), 1);
+        QCOMPARE(places->exportBookmarks().top.last().children.value(0).tags, QStringLiteral("a,b"));
+        places.reset();
+        QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    Places places(m_file);
+    QVERIFY2(places.trouble().isEmpty(), qPrintable(places.trouble()));
+    QCOMPARE(urlsOf(places.history()), QStringList{"https://kept.example/"});
+    QCOMPARE(outline(places.bookmarks()), QStringList{"Kept <https://kept.example/>"});
+    QCOMPARE(places.importBookmarks(tree), 1);
+    Places again(m_file);
+    const BookmarkTree out = again.exportBookmarks();
+    QCOMPARE(out.top.size(), 2);
+    QVERIFY(out.top[0].tags.isEmpty() && out.top[0].description.isEmpty());
+    QCOMPARE(out.top[1].children.value(0).tags, QStringLiteral("a,b"));
+    QCOMPARE(out.top[1].children.value(0).description, QStringLiteral("Words"));
 }
 
 void TestPlaces::keepsDownloads()

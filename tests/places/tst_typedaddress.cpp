@@ -2,6 +2,7 @@
 // and the engines' search addresses.
 #include "places/typedaddress.h"
 
+#include <QDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -19,45 +20,125 @@ private slots:
 void TestTypedAddress::searchOrOpen_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("search");
-    const struct { const char *typed; bool search; } cases[] = {
-        {"bible verses about love", true},
-        {"hello", true},
-        {"localhost", false},
-        {"localhost:8080", false},
-        {"localhost:8080/page", false},
-        {"john.smith", true},
-        {"example.org", false},
-        {"www.example.org/path?q=1", false},
-        {"example.org:8080", false},
-        {"?example.org", true},
-        {"http://foo", false},
-        {"about:blank", false},
-        {"file:///tmp/x", false},
-        {"127.0.0.1", false},
-        {"127.0.0.1:8000/x", false},
-        {"[::1]", false},
-        {"[::1]:8080/x", false},
-        {"what is a.org", true},
-        {"EXAMPLE.ORG", false},
-        {"mailto:a@b.org", false},
-        {"c++", true},
-        {"\u4f8b\u5b50.\u4e2d\u56fd", false},
-        {"a:b", true},
-        {"1.2.3", true},
-        {"", false},
-        {"   ", false},
+    // What is opened; empty where the words are searched for.
+    QTest::addColumn<QString>("opened");
+    const struct { const char *typed; const char *opened; } cases[] = {
+        // Words.
+        {"bible verses about love", ""},
+        {"hello", ""},
+        {"john.smith", ""},
+        {"?example.org", ""},
+        {"what is a.org", ""},
+        {"c++", ""},
+        {"a:b", ""},
+        {"1.2.3", ""},
+        {"3.14", ""},
+        {"12:30", ""},
+        {"12/25/2024", ""},
+        {"@anna", ""},
+        {"anna@example.org", ""},
+        {"and/or what it means", ""},
+        {"~anna", ""},
+        // Addresses as they have always opened.
+        {"localhost", "http://localhost"},
+        {"localhost:8080", "http://localhost:8080"},
+        {"localhost:8080/page", "http://localhost:8080/page"},
+        {"example.org", "http://example.org"},
+        {"EXAMPLE.ORG", "http://example.org"},
+        {"www.example.org/path?q=1", "http://www.example.org/path?q=1"},
+        {"example.org:8080", "http://example.org:8080"},
+        {"john.smith:8080", "http://john.smith:8080"},
+        {"http://foo", "http://foo"},
+        {"HTTPS://Example.org/A", "https://example.org/A"},
+        {"about:blank", "about:blank"},
+        {"file:///tmp/x", "file:///tmp/x"},
+        {"mailto:a@b.org", "mailto:a@b.org"},
+        {"\u4f8b\u5b50.\u4e2d\u56fd", "http://\u4f8b\u5b50.\u4e2d\u56fd"},
+        {"  example.org/  ", "http://example.org/"},
+        // IP addresses.
+        {"127.0.0.1", "http://127.0.0.1"},
+        {"127.0.0.1:8000/x", "http://127.0.0.1:8000/x"},
+        {"[::1]", "http://[::1]"},
+        {"[::1]:8080/x", "http://[::1]:8080/x"},
+        {"::1", "http://[::1]"},
+        {"fe80::1", "http://[fe80::1]"},
+        {"[::1]:99999", ""},
+        // A user name and password are never searched for.
+        {"user:pass@example.com/page", "http://user:pass@example.com/page"},
+        {"user:pass@example.com", "http://user:pass@example.com"},
+        {"user:pass@intranet", "http://user:pass@intranet"},
+        {"user@192.168.0.1", "http://user@192.168.0.1"},
+        {"user@host/x", "http://user@host/x"},
+        {"user@router:8080", "http://user@router:8080"},
+        {"http://user:pass@example.com/", "http://user:pass@example.com/"},
+        // A space in the path.
+        {"en.wikipedia.org/wiki/Jim Beam", "http://en.wikipedia.org/wiki/Jim%20Beam"},
+        {"localhost/a b?c d", "http://localhost/a%20b?c%20d"},
+        {"https://example.org/a b", "https://example.org/a%20b"},
+        // One word, with a path or a port.
+        {"intranet/", "http://intranet/"},
+        {"printer/", "http://printer/"},
+        {"host/path?q", "http://host/path?q"},
+        {"router:8080", "http://router:8080"},
+        // Files.
+        {"/home/me/file.html", "file:///home/me/file.html"},
+        {"/home/me/my file#1.html", "file:///home/me/my%20file%231.html"},
+        {"~/page.html", "file://HOME/page.html"},
+        {"~", "file://HOME"},
+        // Names for one's own machine and network.
+        {"app.localhost", "http://app.localhost"},
+        {"printer.local", "http://printer.local"},
+        {"site.test", "http://site.test"},
+        {"foo.example", "http://foo.example"},
+        {"foo.internal/x", "http://foo.internal/x"},
+        {"router.home.arpa", "http://router.home.arpa"},
+        {"local", ""},
+        {"test", ""},
+        {"foo.invalid", ""},
+        {"foo.invalid:8080", ""},
+        {"foo.invalid/x", ""},
+        // Slips mended.
+        {"example\u3002com", "http://example.com"},
+        {"example\uff0ecom/x", "http://example.com/x"},
+        {"www\uff61example\uff61com", "http://www.example.com"},
+        {"example..com", "http://example.com"},
+        {"http://example..com/a..b", "http://example.com/a..b"},
+        {"http;//example.com", "http://example.com"},
+        {"https//example.com/x", "https://example.com/x"},
+        {"http:/example.com", "http://example.com"},
+        {"http:///example.com", "http://example.com"},
+        {"https:\\\\example.com", "https://example.com"},
+        {"://www.example.org", "http://www.example.org"},
+        {"htp://example.com", "http://example.com"},
+        {"htps://example.com", "https://example.com"},
+        // Never run from the box.
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {"   javascript:void(0)", ""},
+        {"java\tscript:alert(1)", ""},
+        // What cannot be an address.
+        {"http://example.org:abc", ""},
+        {"http://example.org:123456", ""},
+        {"example.org:abc", ""},
+        {"http://", ""},
+        {"http://exa mple.org/", ""},
+        {"", ""},
+        {"   ", ""},
     };
+    const QString home = QDir::homePath();
     for (const auto &c : cases)
         QTest::newRow(c.typed[0] && c.typed[0] != ' ' ? c.typed : (c.typed[0] ? "spaces" : "empty"))
-            << QString::fromUtf8(c.typed) << c.search;
+            << QString::fromUtf8(c.typed) << QString::fromUtf8(c.opened).replace(QStringLiteral("HOME"), home);
 }
 
 void TestTypedAddress::searchOrOpen()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, search);
-    QCOMPARE(TypedAddress::isSearch(typed), search);
+    QFETCH(QString, opened);
+    const QUrl address = TypedAddress::addressFor(typed);
+    QCOMPARE(address, opened.isEmpty() ? QUrl() : QUrl(opened));
+    QVERIFY(opened.isEmpty() || address.isValid());
+    QCOMPARE(TypedAddress::isSearch(typed), opened.isEmpty() && !typed.trimmed().isEmpty());
 }
 
 void TestTypedAddress::searchUrls_data()

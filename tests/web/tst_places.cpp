@@ -28,12 +28,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QWebEngineView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +94,7 @@ private slots:
     void suggestionChosenWithDownAndReturn();
     void bookmarkAcrossANewStart();
     void importAnotherBrowsersFile();
+    void importReadsOffTheWindowsThread();
     void downloadsList();
     void clearing();
     void clearingHistoryAsksTheParent();
@@ -119,6 +124,7 @@ void TestPlacesInWindow::initTestCase()
     QVERIFY(m_server.start());
     m_server.setPage("/start", PageServer::page("Start"));
     m_server.setPage("/grace", PageServer::page("Amazing grace", "<p>How sweet the sound.</p>"));
+    m_server.setPage("/amazing%20grace", PageServer::page("Amazing grace"));
     m_server.setPage("/psalm", PageServer::page("Psalm twenty-three", "<p>The Lord is my shepherd.</p>"));
     m_server.setPage("/prayer", PageServer::page("Evening prayer"));
     m_server.setHandler("/cookie", [](const QByteArray &) {
@@ -196,6 +202,11 @@ void TestPlacesInWindow::searchedOrOpened_data()
     QTest::newRow("an address") << "127.0.0.1:PORT/grace" << "";
     QTest::newRow("localhost") << "localhost:PORT/grace" << "";
     QTest::newRow("with a scheme") << "http://127.0.0.1:PORT/grace" << "";
+    // The user name and password go to the page, never to the search engine.
+    QTest::newRow("with a password and a space") << "anna:secret@127.0.0.1:PORT/amazing grace" << "";
+    QTest::newRow("a typo in the scheme") << "http;//127.0.0.1:PORT/grace" << "";
+    // Never run from the box.
+    QTest::newRow("a script") << " JavaScript:document.title='Run'" << "JavaScript:document.title='Run'";
 }
 
 void TestPlacesInWindow::searchedOrOpened()
@@ -418,7 +429,7 @@ void TestPlacesInWindow::importAnotherBrowsersFile()
         return r.kind == Dialogs::Request::OpenFile ? file : QString();
     });
     UserInput::click(panel->findChild<QPushButton *>("bookmarksImport"));
-    QCOMPARE(asked.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
     QCOMPARE(asked[1].kind, Dialogs::Request::Message);
     QVERIFY2(asked[1].text.startsWith("2 bookmarks were imported"), qPrintable(asked[1].text));
     // Folders kept as folders, inside one for the import.
@@ -430,6 +441,53 @@ void TestPlacesInWindow::importAnotherBrowsersFile()
     QCOMPARE(marks[2].depth, 2);
     QCOMPARE(marks[3].url, QUrl("https://bible.example/"));
     QCOMPARE(rows(panel->list()).size(), 4);
+}
+
+void TestPlacesInWindow::importReadsOffTheWindowsThread()
+{
+    // A pipe: the file is read only once the test writes it, however long
+    // that takes, as a slow disk or a network folder would make it.
+    const QString pipe = QDir(m_data->path()).filePath("slow.html");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    auto w = start();
+    QVERIFY(w);
+    BookmarksPanel *panel = w->window().bookmarksPanel();
+    UserInput::key(&w->window(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QList<Dialogs::Request> asked;
+    ScopedDialogResponder answer([&](const Dialogs::Request &r) {
+        asked << r;
+        return r.kind == Dialogs::Request::OpenFile ? pipe : QString();
+    });
+    auto *importButton = panel->findChild<QPushButton *>("bookmarksImport");
+    UserInput::click(importButton);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(panel->isImporting());
+    // The window answers meanwhile; a second import waits for the first.
+    QVERIFY(!importButton->isEnabled());
+    UserInput::click(importButton);
+    QCOMPARE(asked.size(), 1);
+    UserInput::click(panel->searchBox());
+    UserInput::type(&w->window(), "bible");
+    QCOMPARE(panel->searchBox()->text(), QStringLiteral("bible"));
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write("<DL><p><DT><A HREF=\"https://bible.example/\">Daily Bible</A></DL>");
+    writer.close();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 2, 30000);
+    QVERIFY2(asked[1].text.startsWith("1 bookmarks were imported"), qPrintable(asked[1].text));
+    QVERIFY(importButton->isEnabled() && !panel->isImporting());
+    QCOMPARE(rows(panel->list()), QStringList{"Daily Bible"});
+
+    // The window closed while a file is read: the reading ends on its own.
+    UserInput::click(importButton);
+    QCOMPARE(asked.size(), 3);
+    QPointer<QThread> reading = panel->findChild<QThread *>();
+    QVERIFY(reading && reading->isRunning());
+    w.reset();
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.close();
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isNull(), 30000);
+    QCOMPARE(asked.size(), 3);
 }
 
 void TestPlacesInWindow::downloadsList()
