@@ -113,9 +113,10 @@ QDateTime timeOf(const QVariant &ms)
     return QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
 }
 
+// A password typed into an address is never kept with it.
 QString keyOf(const QUrl &url)
 {
-    return url.toString(QUrl::FullyEncoded);
+    return url.toString(QUrl::FullyEncoded | QUrl::RemovePassword);
 }
 
 // A folder's id as kept: the top is NULL so the foreign key holds.

@@ -24,6 +24,7 @@ private slots:
     void keepsVisits();
     void leavesOutAddresses_data();
     void leavesOutAddresses();
+    void keepsNoPassword();
     void findsHistoryByWords();
     void suggestsByWordStarts();
     void ranksByRecentAndTypedVisits();
@@ -154,6 +155,24 @@ void TestPlaces::leavesOutAddresses()
     places.addVisit(url("file:///tmp/x.html"), QStringLiteral("Hello"), true);
     QCOMPARE(urlsOf(places.history()), (QStringList{"file:///tmp/x.html", "ftp://files.example/x"}));
     QCOMPARE(places.suggest(QStringLiteral("hello")).size(), 2);
+}
+
+void TestPlaces::keepsNoPassword()
+{
+    // Typed into the address box, a password opens the page; it is not kept
+    // in history or bookmarks, nor anywhere in the file.
+    {
+        Places places(m_file);
+        places.addVisit(url("https://anna:s3cr3t-word@example.org/private"), QStringLiteral("Private"), true);
+        places.addBookmark(url("https://anna:s3cr3t-word@example.org/private"), QStringLiteral("Private"));
+        QCOMPARE(urlsOf(places.history()), QStringList{"https://anna@example.org/private"});
+        QCOMPARE(urlsOf(places.suggest(QStringLiteral("priv"))), QStringList{"https://anna@example.org/private"});
+    }
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(m_file + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY(!file.readAll().contains("s3cr3t"));
+    }
 }
 
 void TestPlaces::findsHistoryByWords()
