@@ -37,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (session) {
             check(session->tabs.isEmpty() || (session->current >= 0 && session->current < session->tabs.size()),
                   "the tab shown is not one of the tabs");
-            const std::optional<SavedSession> again = SessionFile::decode(SessionFile::encode(*session), &why);
-            check(again && *again == *session, "a session written does not read back the same");
+            // Written, the same file again (QUrl may write an address in
+            // another form than it read it: "#" in a fragment as "%23").
+            const QByteArray written = SessionFile::encode(*session);
+            const std::optional<SavedSession> again = SessionFile::decode(written, &why);
+            check(again && SessionFile::encode(*again) == written, "a session written does not read back the same");
         }
         break;
     }
