@@ -23,7 +23,8 @@ QString AllowedSites::normalized(const QString &host)
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                || c == QLatin1Char('.') || c == QLatin1Char('-');
     });
-    if (!plain || h.startsWith(QLatin1Char('.')) || h.contains(QLatin1String("..")))
+    // One trailing dot went above: another is no host's.
+    if (!plain || h.startsWith(QLatin1Char('.')) || h.endsWith(QLatin1Char('.')) || h.contains(QLatin1String("..")))
         return {};
     return h;
 }

@@ -11,6 +11,7 @@ packages=(
   cups printer-driver-cups-pdf poppler-utils cups-client cups-bsd tesseract-ocr tesseract-ocr-eng
   desktop-file-utils appstream dpkg-dev file strace x11-apps imagemagick xdg-utils openssl
   libpsl-dev publicsuffix webext-ublock-origin-chromium libxcb1-dev libsodium-dev
+  clang libclang-rt-dev # the fuzz targets (tests/fuzz): clang and its libFuzzer
   dbus at-spi2-core python3-pyatspi
   hunspell libhunspell-dev hunspell-en-us qt6-webengine-dev-tools
   bible-kjv bible-kjv-text

@@ -139,13 +139,21 @@ qsizetype padded(qsizetype size)
     return (size + 7) & ~qsizetype(7);
 }
 
+// Whether an array's header says what an array of UTF-16 units says: its
+// size in bytes is its 8 bytes of header and two for each unit. In 64 bits,
+// so that a length near 2^31 cannot wrap round to a small size.
+bool isUtf16Header(quint32 size, quint32 length)
+{
+    return size >= 8 && qint64(size) == 8 + 2 * qint64(length);
+}
+
 // Where the array of UTF-16 units holding the text at `text` begins (its
 // header: its size in bytes with the header, and its length), or -1.
 qsizetype arrayHolding(const QByteArray &bytes, qsizetype text)
 {
     for (qsizetype start = text; start >= 8 && text - start <= 128; start -= 2) {
         const quint32 size = u32At(bytes, start - 8), length = u32At(bytes, start - 4);
-        if (size == 8 + 2 * length && start + 2 * qsizetype(length) <= bytes.size()
+        if (isUtf16Header(size, length) && start + 2 * qsizetype(length) <= bytes.size()
             && start + 2 * qsizetype(length) > text)
             return start - 8;
     }
@@ -179,7 +187,7 @@ std::optional<QByteArray> SessionFile::withoutFormState(const QByteArray &pageSt
                 || u32At(result, next + 8) != 8 || u32At(result, next + 12) != 0)
                 break;
             const quint32 textSize = u32At(result, next + 16), length = u32At(result, next + 20);
-            if (textSize != 8 + 2 * length || next + 16 + qsizetype(textSize) > result.size())
+            if (!isUtf16Header(textSize, length) || next + 16 + qsizetype(textSize) > result.size())
                 return std::nullopt;
             array = next + 16;
         }

@@ -254,7 +254,9 @@ void TestBlockLists::allowedSites()
 {
     const QString path = m_dir->filePath("data/filters/allowed-sites.txt");
     // Damaged lines are passed over, the good ones kept.
-    write(path, "Church.Example.\n\n../../etc/passwd\nbad host\n\x01\xff\nfaith.example\r\n" + QByteArray(300, 'a') + "\n");
+    // Two dots at the end are no host's: kept with one, it would match none.
+    write(path, "Church.Example.\n\n../../etc/passwd\nbad host\n\x01\xff\nfaith.example\r\nhope.example..\n"
+                    + QByteArray(300, 'a') + "\n");
     AllowedSites sites(path);
     QVERIFY(sites.allows("church.example") && sites.allows("CHURCH.example"));
     QVERIFY(sites.allows("faith.example"));
@@ -266,6 +268,8 @@ void TestBlockLists::allowedSites()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("church.example\nhymns.example\n"));
     QVERIFY(!sites.setAllowed("not a host", true));
+    for (const char *host : {"hope.example..", "1..", "..", "."})
+        QVERIFY2(AllowedSites::normalized(host).isEmpty(), host);
 
     // A huge file is read no further than its first megabyte.
     write(path, "first.example\n" + QByteArray(AllowedSites::MaxFileBytes, '#') + "\nlast.example\n");

@@ -1,22 +1,40 @@
 #!/usr/bin/env bash
-# Builds a fuzz target with clang and libFuzzer into build-fuzz/ and runs it
-# for a fixed time (default 600 s), starting from its seed inputs in
-# tests/fuzz/corpus (start page list), tests/fuzz/corpus-filters or
-# tests/fuzz/corpus-phrases. Not run by CI.
-#   tests/fuzz/run.sh [seconds] [startpagelist|filters|phrases]
+# Builds the fuzz targets with clang and libFuzzer into build-fuzz/ and runs
+# them for a fixed time each (default 600 s), starting from their seed
+# inputs in tests/fuzz/corpus-NAME/, each with parallel workers (FUZZ_JOBS,
+# default 8 or half the machine's cores, whichever is fewer). Inputs found
+# go into build-fuzz/fuzz-corpus-NAME/, a fault's input into
+# build-fuzz/artifacts-NAME/. FUZZ_RUNS=N ends each target after N
+# executions instead, if that comes first. Not run by CI (smoke.sh is,
+# briefly).
+#   tests/fuzz/run.sh [seconds] [target]
+# Targets: startpagelist filters phrases bookmarks session family
+# typedaddress personalwords handoff; none given: all of them, in turn.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+all=(startpagelist filters phrases bookmarks session family typedaddress personalwords handoff)
 seconds="${1:-600}"
-target="${2:-startpagelist}"
-seeds=tests/fuzz/corpus
-[ "$target" = filters ] && seeds=tests/fuzz/corpus-filters
-[ "$target" = phrases ] && seeds=tests/fuzz/corpus-phrases
+targets=("${all[@]}")
+[ $# -ge 2 ] && targets=("$2")
+cores=$(nproc)
+jobs="${FUZZ_JOBS:-$(( cores / 2 < 8 ? (cores / 2 > 0 ? cores / 2 : 1) : 8 ))}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DORVEXA_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target "fuzz_$target"
-work="build-fuzz/fuzz-corpus-$target"
-mkdir -p "$work"
-# Inputs up to 64 KiB: long lines and many lines, far beyond a real list's
-# few of each.
-exec "build-fuzz/tests/fuzz/fuzz_$target" "$work" "$seeds" \
-  -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+status=0
+for target in "${targets[@]}"; do
+  work="build-fuzz/fuzz-corpus-$target"
+  artifacts="build-fuzz/artifacts-$target/"
+  mkdir -p "$work" "$artifacts"
+  # Inputs up to 64 KiB: long lines and many lines, far beyond a real
+  # file's few of each. The bookmark file's entity decoding is quadratic
+  # in a run of '&' until it is mended: there 4 KiB, so that the fuzzer
+  # does not spend its time in that one fault.
+  max_len=65536
+  [ "$target" = bookmarks ] && max_len=4096
+  echo "== fuzz_$target: $seconds s, $jobs workers"
+  "build-fuzz/tests/fuzz/fuzz_$target" "$work" "tests/fuzz/corpus-$target" -fork="$jobs" \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts" -print_final_stats=1 ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} || status=1
+done
+exit $status

@@ -24,6 +24,8 @@ private slots:
     void refusesFilesItCannotUse_data();
     void refusesFilesItCannotUse();
     void leavesOutFormText();
+    void refusesLengthsThatWrap_data();
+    void refusesLengthsThatWrap();
 };
 
 namespace {
@@ -190,6 +192,32 @@ void TestSessionFile::leavesOutFormText()
     QVERIFY(!SessionFile::withoutFormText(historyStream(4, "x").chopped(3)));
     QVERIFY(!SessionFile::withoutFormText(historyStream(4, "x") + "more"));
     QVERIFY(!SessionFile::withoutFormText(QByteArray()));
+}
+
+void TestSessionFile::refusesLengthsThatWrap_data()
+{
+    // A string after the mark whose header gives a length near 2^31 or
+    // 2^32, so that 8 + 2 * length in 32 bits comes to the size it gives.
+    QTest::addColumn<quint32>("size");
+    QTest::addColumn<quint32>("length");
+    QTest::newRow("size 0") << 0u << 0xfffffffcu;
+    QTest::newRow("size 6") << 6u << 0xffffffffu;
+    QTest::newRow("size 8") << 8u << 0x80000000u;
+    QTest::newRow("size 16") << 16u << 0x80000004u;
+}
+
+void TestSessionFile::refusesLengthsThatWrap()
+{
+    QFETCH(quint32, size);
+    QFETCH(quint32, length);
+    QByteArray header(8, '\0');
+    std::memcpy(header.data(), &size, 4);
+    std::memcpy(header.data() + 4, &length, 4);
+    const QByteArray state = utf16Array("\n\r?% Blink serialized form state version 10 \n\r=&")
+        + QByteArray("\x10\x00\x00\x00\x00\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00", 16) + header
+        + QByteArray(16, 'x');
+    QVERIFY(!SessionFile::withoutFormState(state));
+    QVERIFY(!SessionFile::withoutFormText(historyStream(4, state)));
 }
 
 QTEST_GUILESS_MAIN(TestSessionFile)
