@@ -282,17 +282,33 @@ QUrl withoutScheme(const QString &address)
 
 namespace TypedAddress {
 
+namespace {
+
+QUrl opened(const QString &typed)
+{
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        return QUrl::fromLocalFile(QDir::homePath() + typed.mid(1));
+    if (typed.startsWith(QLatin1Char('/'))) {
+        // A path here is of this computer: "//x" is no other machine's.
+        qsizetype slashes = 0;
+        while (slashes + 1 < typed.size() && typed.at(slashes + 1) == QLatin1Char('/'))
+            ++slashes;
+        return QUrl::fromLocalFile(typed.mid(slashes));
+    }
+    const QString address = mendedScheme(typed);
+    return hasScheme(address) ? withScheme(address) : withoutScheme(address);
+}
+
+} // namespace
+
 QUrl addressFor(const QString &text)
 {
     const QString typed = text.trimmed();
     if (typed.isEmpty() || typed.startsWith(QLatin1Char('?')) || isScript(text))
         return {};
-    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
-        return QUrl::fromLocalFile(QDir::homePath() + typed.mid(1));
-    if (typed.startsWith(QLatin1Char('/')))
-        return QUrl::fromLocalFile(typed);
-    const QString address = mendedScheme(typed);
-    return hasScheme(address) ? withScheme(address) : withoutScheme(address);
+    // What cannot be an address is searched rather than opened as nothing.
+    const QUrl url = opened(typed);
+    return url.isValid() ? url : QUrl();
 }
 
 bool isSearch(const QString &text)

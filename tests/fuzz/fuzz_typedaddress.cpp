@@ -1,5 +1,5 @@
-// libFuzzer target for what is typed into the address box: whether it is
-// searched, the search's address for each engine, and the search engine's
+// libFuzzer target for what is typed into the address box: the address
+// opened or whether it is searched, the search's address for each engine, and the search engine's
 // name as its file keeps it. Built by -DORVEXA_FUZZ=ON with clang;
 // tests/fuzz/run.sh builds and runs it.
 //
@@ -30,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const char *bytes = reinterpret_cast<const char *>(data + 1);
     const QString text = data[0] & 1 ? QString(reinterpret_cast<const QChar *>(bytes), qsizetype((size - 1) / 2))
                                      : QString::fromUtf8(bytes, qsizetype(size - 1));
-    TypedAddress::isSearch(text);
+    // What is opened is an address, never a script; what is not is searched.
+    const QUrl opened = TypedAddress::addressFor(text);
+    check(opened.isEmpty() || opened.isValid(), "an address opened that is not valid");
+    check(opened.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) != 0, "a script opened");
+    check(TypedAddress::isSearch(text) == (opened.isEmpty() && !text.trimmed().isEmpty()),
+          "searched and opened disagree");
     for (auto engine : {TypedAddress::Engine::DuckDuckGo, TypedAddress::Engine::Google, TypedAddress::Engine::Bing}) {
         // Whatever the words, the engine's own address with them as its query.
         const QUrl url = TypedAddress::searchUrl(engine, text);

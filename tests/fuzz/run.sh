@@ -27,11 +27,8 @@ for target in "${targets[@]}"; do
   artifacts="build-fuzz/artifacts-$target/"
   mkdir -p "$work" "$artifacts"
   # Inputs up to 64 KiB: long lines and many lines, far beyond a real
-  # file's few of each. The bookmark file's entity decoding is quadratic
-  # in a run of '&' until it is mended: there 4 KiB, so that the fuzzer
-  # does not spend its time in that one fault.
+  # file's few of each.
   max_len=65536
-  [ "$target" = bookmarks ] && max_len=4096
   echo "== fuzz_$target: $seconds s, $jobs workers"
   "build-fuzz/tests/fuzz/fuzz_$target" "$work" "tests/fuzz/corpus-$target" -fork="$jobs" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \

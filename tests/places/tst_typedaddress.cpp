@@ -83,6 +83,9 @@ void TestTypedAddress::searchOrOpen_data()
         // Files.
         {"/home/me/file.html", "file:///home/me/file.html"},
         {"/home/me/my file#1.html", "file:///home/me/my%20file%231.html"},
+        // A path is of this computer; once, "//[&'" made an address that was none (fuzz_typedaddress).
+        {"//srv/share.html", "file:///srv/share.html"},
+        {"//[&'", "file:///[&'"},
         {"~/page.html", "file://HOME/page.html"},
         {"~", "file://HOME"},
         // Names for one's own machine and network.
