@@ -6,6 +6,7 @@
 //
 // Input: one byte that picks the file (even: settings, odd: the policy),
 // then the file's bytes.
+#include "fuzzcheck.h"
 #include "family/familysettings.h"
 #include "family/policyfile.h"
 #include "family/sitefolders.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
 
 void judgeSome(const QStringList &sites)
 {

@@ -9,6 +9,7 @@
 // filter list, 1 an engine's index, 2 a list of sites, 3 a host set's
 // array, 4 the allowed sites' file, 5 an index file's payload), then the
 // bytes.
+#include "fuzzcheck.h"
 #include "filters/allowedsites.h"
 #include "filters/binaryio.h"
 #include "filters/blocklists.h"
@@ -27,13 +28,6 @@
 
 namespace {
 
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
 
 void matchSome(const FilterEngine &engine)
 {

@@ -2,23 +2,12 @@
 // hand-off socket: any bytes read as its message, and an address read sent
 // again to the same address. Built by -DORVEXA_FUZZ=ON with clang;
 // tests/fuzz/run.sh builds and runs it.
+#include "fuzzcheck.h"
 #include "app/handoff.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -6,6 +6,7 @@
 // Input: one byte (a multiple of 4: add a word too), then the file. Only
 // one in four adds: each read takes a buffer of the most it reads, which
 // costs the sanitizers far more than the words do.
+#include "fuzzcheck.h"
 #include "spelling/personalwords.h"
 
 #include "memoryfile.h"
@@ -15,18 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

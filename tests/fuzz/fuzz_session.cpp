@@ -6,23 +6,12 @@
 //
 // Input: one byte that picks what is fuzzed (by its value modulo 3), then
 // the bytes.
+#include "fuzzcheck.h"
 #include "session/sessionfile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -6,6 +6,7 @@
 // Input: one byte of flags, then the bytes of the list.
 //   bit 0: the file went on past the bytes (a list read only in part)
 //   bit 1: load the bytes through StartPageList::load() from a file in memory
+#include "fuzzcheck.h"
 #include "app/startpagelist.h"
 
 #include <QHash>
@@ -18,13 +19,6 @@
 
 namespace {
 
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
 
 // Text back to the Windows-1252 bytes it was decoded from.
 QByteArray toWindows1252(const QString &text)

@@ -1,27 +1,16 @@
 // libFuzzer target for what is typed into the address box: the address
-// opened or whether it is searched, the search's address for each engine, and the search engine's
-// name as its file keeps it. Built by -DORVEXA_FUZZ=ON with clang;
-// tests/fuzz/run.sh builds and runs it.
+// opened or whether it is searched, the search's address for each engine,
+// and the search engine's name as its file keeps it. Built by
+// -DORVEXA_FUZZ=ON with clang; tests/fuzz/run.sh builds and runs it.
 //
 // Input: one byte that says how the rest is text (even: UTF-8, odd:
 // UTF-16, unpaired surrogates included), then the bytes.
+#include "fuzzcheck.h"
 #include "places/typedaddress.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
