@@ -81,6 +81,21 @@ QStringList outline(const QList<Places::Bookmark> &bookmarks)
     return lines;
 }
 
+// Root writes whatever a file's mode says: the file is opened as nobody,
+// as any user would open it, and root comes back once it is open. Null
+// when root may not become another user.
+std::unique_ptr<Places> openAsNobody(const QString &file, const QString &folder)
+{
+    const bool root = geteuid() == 0;
+    if (root && (::chmod(QFile::encodeName(folder).constData(), 0777) != 0 || seteuid(65534) != 0))
+        return nullptr;
+    auto places = std::make_unique<Places>(file);
+    places->trouble();   // waits until it is open
+    if (root && seteuid(0) != 0)
+        qFatal("cannot become root again");
+    return places;
+}
+
 QDateTime daysAgo(double days)
 {
     return QDateTime::currentDateTimeUtc().addMSecs(qint64(-days * 24 * 3600 * 1000));
@@ -547,18 +562,11 @@ void TestPlaces::upgradesFileOfTheFirstVersion()
     tree.top = {mark};
     if (readOnly) {
         QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        const bool root = geteuid() == 0;
-        if (root) {
-            QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
-            if (seteuid(65534) != 0)
-                QSKIP("running as root without the right to become another user");
-        }
-        auto places = std::make_unique<Places>(m_file);
-        // Read as it is, and kept in memory from the start: open, as nobody.
-        const QString trouble = places->trouble();
-        if (root)
-            QVERIFY(seteuid(0) == 0);
-        QVERIFY2(trouble.contains(QLatin1String("read-only")), qPrintable(trouble));
+        auto places = openAsNobody(m_file, m_dir->path());
+        if (!places)
+            QSKIP("running as root without the right to become another user");
+        // Read as it is, and kept in memory from the start.
+        QVERIFY2(places->trouble().contains(QLatin1String("read-only")), qPrintable(places->trouble()));
         QCOMPARE(urlsOf(places->history()), QStringList{"https://kept.example/"});
         QCOMPARE(outline(places->bookmarks()), QStringList{"Kept <https://kept.example/>"});
         QCOMPARE(places->importBookmarks(tree), 1);
@@ -657,19 +665,11 @@ void TestPlaces::keepsWorkingOnReadOnlyFile()
         places.addBookmark(url("https://kept.example/"), QStringLiteral("Kept"));
     }
     QVERIFY(QFile::setPermissions(m_file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    // Root writes whatever the mode says: open the file as nobody, so it is
-    // opened read-only as for any user, then come back.
-    const bool root = geteuid() == 0;
-    if (root) {
-        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777) == 0);
-        if (seteuid(65534) != 0)
-            QSKIP("running as root without the right to become another user");
-    }
-    auto places = std::make_unique<Places>(m_file);
+    auto places = openAsNobody(m_file, m_dir->path());
+    if (!places)
+        QSKIP("running as root without the right to become another user");
     QSignalSpy cannot(places.get(), &Places::cannotKeep);
-    QVERIFY(places->trouble().isEmpty());   // open, as nobody
-    if (root)
-        QVERIFY(seteuid(0) == 0);
+    QVERIFY(places->trouble().isEmpty());
     QCOMPARE(urlsOf(places->history()), QStringList{"https://kept.example/"});
 
     places->addVisit(url("https://new.example/"), QStringLiteral("New"), false);
