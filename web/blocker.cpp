@@ -199,6 +199,15 @@ void Blocker::interceptRequest(QWebEngineUrlRequestInfo &info)
         info.block(true);
         return;
     }
+    // The engine sends what the address parser here refuses ("x-.host"):
+    // a host that cannot be read cannot be judged, so the levels that
+    // judge sites close it.
+    if ((!url.isValid() || url.host().isEmpty()) && FamilyLevels::closesSitesByKind(m_level)) {
+        info.block(true);
+        if (requestType(info.resourceType()) == RequestType::Document)
+            emit pageRefused(url, Refusal::UnreadableAddress);
+        return;
+    }
     // SafeSearch first: it applies whatever the lists say, allowed or not.
     const QUrl safe = SafeSearch::enforce(url);
     if (safe != url) {

@@ -39,7 +39,7 @@ public:
     ~Blocker() override;
 
     // Why a page was not opened.
-    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved, ClosedSite, AdultWords };
+    enum class Refusal { Harmful, AdultSite, GamblingSite, NotApproved, ClosedSite, AdultWords, UnreadableAddress };
     Q_ENUM(Refusal)
 
     // Where the lists are read from: the package's folder, or the folder

@@ -38,12 +38,17 @@ void RefusedPage::showFor(const QUrl &url, Blocker::Refusal why, bool canGoBack)
     case Blocker::Refusal::ClosedSite:
         heading = QStringLiteral("This site was not opened: it is closed on this computer.");
         break;
+    case Blocker::Refusal::UnreadableAddress:
+        heading = tr("This site was not opened: its address cannot be read, so the family filter cannot judge it.");
+        break;
     }
     m_url = url;
     button()->setVisible(canGoBack);
-    // Harmful software is never let through, and a site a parent or the
-    // administrator closed is opened again in Family settings.
-    m_letThrough->setVisible(why != Blocker::Refusal::Harmful && why != Blocker::Refusal::ClosedSite);
+    // Harmful software is never let through, nor an address without a host
+    // to let through; a site a parent or the administrator closed is opened
+    // again in Family settings.
+    m_letThrough->setVisible(why != Blocker::Refusal::Harmful && why != Blocker::Refusal::ClosedSite
+                             && why != Blocker::Refusal::UnreadableAddress);
     QString html = QStringLiteral("<h2>%1</h2>").arg(heading.toHtmlEscaped());
     if (!reason.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(reason.toHtmlEscaped());

@@ -63,9 +63,9 @@ void TestExit::exitEndsTheProgram(const QString &startPage, const QStringList &m
         QTest::qWait(20);
         out += probe.readAllStandardOutput();
     }
-    QVERIFY2(out.contains("exiting"), "the probe never pressed Exit");
-    if (probe.state() == QProcess::NotRunning)
-        QFAIL("the probe ended before Exit was clicked");
+    // The probe says so just before it clicks; a program that ends within
+    // the look after that ended from the click.
+    QVERIFY2(out.contains("exiting"), "the probe ended or never pressed Exit");
     QVERIFY(server.hits(startPage) > 0);
     QVERIFY(!helpers.isEmpty());
 

@@ -43,6 +43,8 @@ private slots:
     void sitesByKindAreClosed();
     void everyWayToAListedSite_data();
     void everyWayToAListedSite();
+    void hostsThatCannotBeReadAreClosed_data();
+    void hostsThatCannotBeReadAreClosed();
     void approvedAndClosedSites();
     void aParentLetsASiteThrough();
     void backToAPageTheLevelNowCloses();
@@ -114,7 +116,7 @@ void TestBlocking::initTestCase()
     qputenv("ORVEXA_PHRASE_LISTS", ORVEXA_PHRASE_FIXTURE);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, "
+                + " --host-resolver-rules=\"MAP ads.test 127.0.0.1, MAP harmful.test 127.0.0.1, MAP adult.test 127.0.0.1, MAP *.adult.test 127.0.0.1, MAP adult.test.. 127.0.0.1, "
                   "MAP www.casino.test 127.0.0.1, MAP newcasino.test 127.0.0.1, MAP www-adult-test.translate.goog 127.0.0.1, "
                   "MAP www.google.com 127.0.0.1, MAP www.bing.com 127.0.0.1, MAP duckduckgo.com 127.0.0.1, "
                   "MAP www.youtube.com 127.0.0.1\"");
@@ -282,6 +284,35 @@ void TestBlocking::everyWayToAListedSite()
     RefusedPage *refused = m_web->refusedPage();
     QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
     QVERIFY2(refused->text().contains("it is on the list of sites for adults."), qPrintable(refused->text()));
+    QCOMPARE(m_server.hits("/evil"), hits);
+}
+
+void TestBlocking::hostsThatCannotBeReadAreClosed_data()
+{
+    // Hosts the engine asks for and the address parser here refuses.
+    QTest::addColumn<QString>("host");
+    for (const QString &host : {QStringLiteral("x-.adult.test"), QStringLiteral("www-.adult.test"),
+                                QStringLiteral("-x.adult.test"), QStringLiteral("a$b.adult.test"),
+                                QStringLiteral("adult.test.."), QString(64, QLatin1Char('a')) + QStringLiteral(".adult.test")})
+        QTest::newRow(qPrintable(host)) << host;
+}
+
+void TestBlocking::hostsThatCannotBeReadAreClosed()
+{
+    QFETCH(QString, host);
+    startView();
+    load(m_server.url("/before"), "Before");
+    const int hits = m_server.hits("/evil"), pictures = m_server.hits("/pic.png");
+    // A page of anyone's asks for a picture there, then goes there.
+    const QByteArray there = "http://" + host.toUtf8() + ":" + QByteArray::number(m_server.url("/").port());
+    m_server.setPage("/unreadable", PageServer::page("Unreadable", "<img src='" + there + "/pic.png'><script>"
+                                                     "setTimeout(() => location.href = '" + there + "/evil', 300)</script>"));
+    m_web->Navigate(m_server.url("/unreadable").toString());
+    RefusedPage *refused = m_web->refusedPage();
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isVisible(), 30000);
+    QVERIFY2(refused->text().contains("its address cannot be read"), qPrintable(refused->text()));
+    QVERIFY(!refused->findChild<QPushButton *>("refusedletthrough")->isVisible());
+    QCOMPARE(m_server.hits("/pic.png"), pictures);
     QCOMPARE(m_server.hits("/evil"), hits);
 }
 
