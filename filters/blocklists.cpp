@@ -15,7 +15,7 @@ namespace {
 
 constexpr char Magic[8] = {'O', 'R', 'V', 'X', 'F', 'L', 'T', 'R'};
 // Raised whenever the engines' or the host sets' layout in the file changes.
-constexpr std::uint32_t Version = 5;
+constexpr std::uint32_t Version = 6;
 // Tells a file made on a machine of the other byte order.
 constexpr std::uint32_t ByteOrder = 0x01020304;
 // An index is a few megabytes; anything far bigger is not one.

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <libpsl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -59,6 +61,22 @@ ListStats HostSet::addListFile(const QString &path)
     return addList(path, std::string_view(data.constData(), std::size_t(data.size())));
 }
 
+namespace {
+
+// A list that names "www.X" means the site X: X and all below it, unless X
+// is a suffix many sites share ("www.co.uk").
+bool isSiteOfItsOwn(const std::string &host)
+{
+    static const psl_ctx_t *const psl = [] {
+        const psl_ctx_t *latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    return host.find('.') != std::string::npos
+        && !(psl && psl_is_public_suffix2(psl, host.c_str(), PSL_TYPE_ANY | PSL_TYPE_NO_STAR_RULE));
+}
+
+} // namespace
+
 ListStats HostSet::addList(const QString &name, std::string_view text)
 {
     ListStats stats;
@@ -78,8 +96,11 @@ ListStats HostSet::addList(const QString &name, std::string_view text)
             stats.skip(why);
             continue;
         }
-        for (const std::string &host : hosts)
+        for (const std::string &host : hosts) {
             m_own.push_back(hashOf(host));
+            if (host.rfind("www.", 0) == 0 && isSiteOfItsOwn(host.substr(4)))
+                m_own.push_back(hashOf(std::string_view(host).substr(4)));
+        }
         stats.requestFilters += int(hosts.size());
     }
     std::sort(m_own.begin(), m_own.end());

@@ -368,6 +368,12 @@ void TestBlockLists::siteKinds_data()
     QTest::newRow("a hyphen through the proxy") << "https://bet--now-example.translate.goog/" << gambling;
     QTest::newRow("the proxy itself") << "https://translate.goog/" << other;
     QTest::newRow("an address that ends alike") << "http://185.17.187.83/" << other;
+    // A list that names www.X alone closes X and what is below it, but not
+    // a suffix many sites share.
+    QTest::newRow("listed as www. only") << "https://poker.example/" << gambling;
+    QTest::newRow("below one listed as www. only") << "https://eu.poker.example/" << gambling;
+    QTest::newRow("www. and a shared suffix") << "https://bbc.co.uk/" << other;
+    QTest::newRow("www. and a top-level domain") << "https://example.com/" << other;
     QTest::newRow("no host") << "file:///home/adult.example" << other;
 }
 
@@ -376,7 +382,8 @@ void TestBlockLists::siteKinds()
     QFETCH(QString, address);
     QFETCH(int, kind);
     write(m_dir->filePath("sites/adult-hosts"), "0.0.0.0 adult.example\n0.0.0.0 bücher.example\n0.0.0.0 85.17.187.83\n");
-    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n0.0.0.0 bet-now.example\n");
+    write(m_dir->filePath("sites/gambling-hosts"), "0.0.0.0 casino.example\n0.0.0.0 bet-now.example\n"
+                                                  "0.0.0.0 www.poker.example\n0.0.0.0 www.co.uk\n0.0.0.0 www.com\n");
     // Read from the lists, then from the index made of them.
     for (bool fromIndex : {false, true}) {
         const auto lists = BlockLists::load(m_dir->filePath("lists"), index(), m_dir->filePath("sites"));
