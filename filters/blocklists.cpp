@@ -132,17 +132,19 @@ QList<BlockLists::Source> BlockLists::sources() const
 
 void BlockLists::addSiteList(HostSet &set, const QString &path, const QString &newerPath)
 {
+    // A newer copy in the user's own folder only adds hosts: whoever can
+    // write there (a child with a shell) cannot take any out of the list
+    // shipped with the program.
     if (!newerPath.isEmpty() && QFileInfo(newerPath).isFile()) {
         QFile file(newerPath);
         QString why;
         QByteArray text;
         if (!file.open(QIODevice::ReadOnly) || (text = file.readAll(), file.error() != QFileDevice::NoError))
             why = file.errorString();
-        else if (HostList::readsWhole(view(text), nullptr, &why)) {
+        else if (HostList::readsWhole(view(text), nullptr, &why))
             m_stats.append(set.addList(QFileInfo(newerPath).absoluteFilePath(), view(text)));
-            return;
-        }
-        m_newerSitesRefused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(newerPath), why));
+        if (!why.isEmpty())
+            m_newerSitesRefused.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(newerPath), why));
     }
     if (QFileInfo(path).isFile())
         m_stats.append(set.addListFile(path));

@@ -481,6 +481,8 @@ void TestBlockLists::newerSiteLists_data()
     QTest::addColumn<QByteArray>("copy");
     QTest::addColumn<bool>("taken");
     QTest::newRow("reads whole") << QByteArray("0.0.0.0 adult.example\n0.0.0.0 newer.example\n") << true;
+    // Written by someone with a shell, to empty the list: it adds, and takes nothing out.
+    QTest::newRow("one line") << QByteArray("0.0.0.0 newer.example\n") << true;
     QTest::newRow("a web page") << QByteArray("<html>\n<body>\n<p>Not found\n</body>\n</html>\n") << false;
     QTest::newRow("no hosts") << QByteArray("# nothing\n") << false;
 }
