@@ -678,9 +678,17 @@ struct Places::Store
     }
 
     // A change asked for before the file is open waits for it; true then.
+    // Open now if the opening thread is done, without waiting for it.
+    bool openIfDone()
+    {
+        if (!isOpen && opener && opener->isFinished())
+            finishOpening();
+        return isOpen;
+    }
+
     bool deferred(std::function<void()> change)
     {
-        if (isOpen || (opener && opener->isFinished() && (finishOpening(), true)))
+        if (openIfDone())
             return false;
         pending.append(std::move(change));
         return true;
@@ -996,9 +1004,7 @@ Places::~Places()
 
 bool Places::isOpen() const
 {
-    if (!d->isOpen && d->opener && d->opener->isFinished())
-        d->finishOpening();
-    return d->isOpen;
+    return d->openIfDone();
 }
 
 QString Places::trouble() const
